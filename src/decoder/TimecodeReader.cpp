@@ -9,10 +9,11 @@ std::atomic<int> liveReaders{0};
 }  // namespace
 
 int16_t floatToSample16(float x) {
-    if (x != x) return 0;
-    const float scaled = x * 32768.0f;
-    if (scaled >= 32767.0f) return 32767;
-    if (scaled <= -32768.0f) return -32768;
+    // Limit before converting: converting a float outside the 16-bit range, or NaN, is undefined.
+    // Written as selects rather than branches, since it runs for every sample.
+    float scaled = x == x ? x * 32768.0f : 0.0f;
+    scaled = scaled < 32767.0f ? scaled : 32767.0f;
+    scaled = scaled > -32768.0f ? scaled : -32768.0f;
     return static_cast<int16_t>(scaled);
 }
 

@@ -1,7 +1,6 @@
 #include "TimecodeReader.h"
 
 #include <thread>
-#include <utility>
 
 namespace {
 // The lookup tables are shared by every reader, so the last reader to go releases them.
@@ -10,7 +9,6 @@ std::atomic<int> liveReaders{0};
 
 int16_t floatToSample16(float x) {
     // Limit before converting: converting a float outside the 16-bit range, or NaN, is undefined.
-    // Written as selects rather than branches, since it runs for every sample.
     float scaled = x == x ? x * 32768.0f : 0.0f;
     scaled = scaled < 32767.0f ? scaled : 32767.0f;
     scaled = scaled > -32768.0f ? scaled : -32768.0f;
@@ -33,7 +31,6 @@ void TimecodeReader::setup(unsigned int sampleRate, unsigned int bufferSize, con
     decoder = fresh;
     decoderSampleRate = sampleRate;
     decoderBufferSize = bufferSize;
-    bufferMilliseconds = bufferSize * 1000.0 / sampleRate;
     shortBuffer.swap(buffer);
     decoderBusy.store(false, std::memory_order_release);
 }
@@ -47,10 +44,11 @@ void TimecodeReader::update(const float* buffer) {
     const int position = timecoder_get_position(&decoder);
 
     // Without a known format the record's movement is unknown: report it as standing still.
-    const float pitch = decoder.definition != nullptr
-                            ? static_cast<float>(decoder.pitchEstimate.estimatedVelocity / decoder.speed)
-                            : 0.0f;
-    const float velocity = pitch * static_cast<float>(bufferMilliseconds);
+    float pitch = 0.0f, velocity = 0.0f;
+    if (decoder.definition != nullptr) {
+        pitch = static_cast<float>(decoder.pitchEstimate.estimatedVelocity / decoder.speed);
+        velocity = pitch * static_cast<float>(decoderBufferSize * 1000.0 / decoderSampleRate);
+    }
     decoderBusy.store(false, std::memory_order_release);
 
     lastPitch.store(pitch, std::memory_order_relaxed);

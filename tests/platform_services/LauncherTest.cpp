@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,13 +13,15 @@
 namespace {
 
 // A stand-in xdg-open first on PATH that records how many arguments it got and each one on a line,
-// written aside and renamed so that the test never reads half a record.
+// written aside and renamed so that the test never reads half a record. Beside the record it notes
+// whether it inherited file descriptor 100.
 class Launcher : public testing::Test {
  protected:
   void SetUp() override {
     const std::string script = bin_.file("xdg-open");
     writeText(script,
               "#!/bin/sh\n"
+              "if [ -e /proc/$$/fd/100 ]; then echo yes; else echo no; fi > \"$LAUNCH_RECORD.fd\"\n"
               "printf '%s\\n' \"$#\" \"$@\" > \"$LAUNCH_RECORD.part\"\n"
               "mv \"$LAUNCH_RECORD.part\" \"$LAUNCH_RECORD\"\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
@@ -59,6 +63,16 @@ TEST_F(Launcher, WebAddressesArePassedAsOneUnchangedArgument) {
     EXPECT_EQ(awaitRecord(), "1\n" + url + "\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   }
+}
+
+TEST_F(Launcher, TheHandlerInheritsNoOpenFiles) {
+  const int fd = open("/dev/null", O_RDONLY);  // without close-on-exec, as some libraries leave theirs
+  ASSERT_EQ(dup2(fd, 100), 100);
+  close(fd);
+  EXPECT_TRUE(ofLaunchBrowser("https://example.invalid/"));
+  awaitRecord();
+  close(100);
+  EXPECT_EQ(readText(recordPath() + ".fd"), "no\n");
 }
 
 TEST_F(Launcher, OtherAddressesAreRefusedWithALogLine) {

@@ -70,6 +70,8 @@ struct RowFigures {
     uint32_t longestChain;
 };
 
+void PrintTo(const RowFigures& row, std::ostream* out) { *out << row.format; }
+
 class EveryRow : public testing::TestWithParam<RowFigures> {};
 
 TEST_P(EveryRow, SequenceIsUniqueReversibleAndHashesShort) {

@@ -3,73 +3,43 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "midiPorts.h"
 #include "platformLog.h"
 
 namespace {
 const char* const kModule = "ofxMidiIn";
-const char* const kOwnPortName = "in";
-}  // namespace
+}
 
-ofxMidiIn::ofxMidiIn(const std::string& clientName) {
+ofxMidiIn::ofxMidiIn(const std::string& clientName) : port_(kModule, "input", "in") {
   sem_init(&wake_, 0, 0);
   delivery_ = std::thread(&ofxMidiIn::deliverMessages, this);
-  try {
-    midi_ = std::make_unique<RtMidiIn>(midiApiToUse(), clientName);
-    logMidiErrors(*midi_, kModule);
-    midi_->setCallback(&ofxMidiIn::onReceived, this);
-  } catch (const std::exception& e) {
-    platformLog(PlatformLogLevel::error, kModule, std::string("cannot start MIDI input: ") + e.what());
-    midi_.reset();
-  }
+  port_.start([&] {
+    auto midi = std::make_unique<RtMidiIn>(midiApiToUse(), clientName);
+    midi->setCallback(&ofxMidiIn::onReceived, this);
+    return midi;
+  });
 }
 
 ofxMidiIn::~ofxMidiIn() {
-  midi_.reset();  // first, so nothing is queued any more
+  port_.stop();  // first, so nothing is queued any more
   stopping_.store(true);
   sem_post(&wake_);
   delivery_.join();
   sem_destroy(&wake_);
 }
 
-unsigned int ofxMidiIn::getNumInPorts() { return static_cast<unsigned int>(getInPortList().size()); }
+unsigned int ofxMidiIn::getNumInPorts() { return static_cast<unsigned int>(port_.list().size()); }
 
-std::string ofxMidiIn::getInPortName(unsigned int portNumber) {
-  const std::vector<std::string> ports = getInPortList();
-  return portNumber < ports.size() ? ports[portNumber] : std::string();
-}
+std::string ofxMidiIn::getInPortName(unsigned int portNumber) { return port_.name(portNumber); }
 
-std::vector<std::string> ofxMidiIn::getInPortList() { return listMidiPorts(midi_.get(), kModule); }
-
-void ofxMidiIn::listInPorts() { logMidiPorts(getInPortList(), kModule); }
-
-bool ofxMidiIn::openPort(unsigned int portNumber) {
-  closePort();
-  const unsigned int count = getNumInPorts();
-  if (portNumber >= count) {
-    platformLog(PlatformLogLevel::error, kModule,
-                "no input port " + std::to_string(portNumber) + " (" + std::to_string(count) + " ports)");
-    return false;
-  }
-  return openMidiPort(midi_.get(), portNumber, kOwnPortName, kModule);
-}
-
-bool ofxMidiIn::openPort(const std::string& portName) {
-  const int index = findMidiPort(getInPortList(), portName);
-  if (index < 0) {
-    closePort();
-    platformLog(PlatformLogLevel::error, kModule, "no input port named \"" + portName + "\"");
-    return false;
-  }
-  return openPort(static_cast<unsigned int>(index));
-}
-
-void ofxMidiIn::closePort() { closeMidiPort(midi_.get(), kModule); }
-
-bool ofxMidiIn::isOpen() const { return midi_ && midi_->isPortOpen(); }
+std::vector<std::string> ofxMidiIn::getInPortList() { return port_.list(); }
+void ofxMidiIn::listInPorts() { port_.logList(); }
+bool ofxMidiIn::openPort(unsigned int portNumber) { return port_.open(portNumber); }
+bool ofxMidiIn::openPort(const std::string& portName) { return port_.open(portName); }
+void ofxMidiIn::closePort() { port_.close(); }
+bool ofxMidiIn::isOpen() const { return port_.isOpen(); }
 
 void ofxMidiIn::ignoreTypes(bool midiSysex, bool midiTiming, bool midiSense) {
-  if (midi_) midi_->ignoreTypes(midiSysex, midiTiming, midiSense);
+  if (auto* midi = static_cast<RtMidiIn*>(port_.client())) midi->ignoreTypes(midiSysex, midiTiming, midiSense);
 }
 
 void ofxMidiIn::addListener(ofxMidiListener* listener) {

@@ -9,16 +9,14 @@
 #include <semaphore.h>
 
 #include <atomic>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "midiMessageQueue.h"
+#include "midiPort.h"
 #include "ofxMidiMessage.h"
-
-class RtMidiIn;
 
 class ofxMidiListener {
  public:
@@ -67,5 +65,5 @@ class ofxMidiIn {
   std::mutex listenersMutex_;
   std::vector<ofxMidiListener*> listeners_;
   std::thread delivery_;
-  std::unique_ptr<RtMidiIn> midi_;  // null when RtMidi could not start; main thread only
+  MidiPort port_;  // main thread only
 };

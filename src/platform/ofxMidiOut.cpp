@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "midiPorts.h"
 #include "ofxMidiMessage.h"
 #include "platformLog.h"
 
 namespace {
 
 const char* const kModule = "ofxMidiOut";
-const char* const kOwnPortName = "out";
 
 unsigned char statusByte(MidiStatus status, int channel) {
   return static_cast<unsigned char>(status | (std::clamp(channel, 1, 16) - 1));
@@ -18,53 +16,22 @@ unsigned char dataByte(int value) { return static_cast<unsigned char>(std::clamp
 
 }  // namespace
 
-ofxMidiOut::ofxMidiOut(const std::string& clientName) {
-  try {
-    midi_ = std::make_unique<RtMidiOut>(midiApiToUse(), clientName);
-    logMidiErrors(*midi_, kModule);
-  } catch (const std::exception& e) {
-    platformLog(PlatformLogLevel::error, kModule, std::string("cannot start MIDI output: ") + e.what());
-    midi_.reset();
-  }
+ofxMidiOut::ofxMidiOut(const std::string& clientName) : port_(kModule, "output", "out") {
+  port_.start([&] { return std::make_unique<RtMidiOut>(midiApiToUse(), clientName); });
 }
 
 ofxMidiOut::~ofxMidiOut() = default;
 
-unsigned int ofxMidiOut::getNumOutPorts() { return static_cast<unsigned int>(getOutPortList().size()); }
+unsigned int ofxMidiOut::getNumOutPorts() { return static_cast<unsigned int>(port_.list().size()); }
 
-std::string ofxMidiOut::getOutPortName(unsigned int portNumber) {
-  const std::vector<std::string> ports = getOutPortList();
-  return portNumber < ports.size() ? ports[portNumber] : std::string();
-}
+std::string ofxMidiOut::getOutPortName(unsigned int portNumber) { return port_.name(portNumber); }
 
-std::vector<std::string> ofxMidiOut::getOutPortList() { return listMidiPorts(midi_.get(), kModule); }
-
-void ofxMidiOut::listOutPorts() { logMidiPorts(getOutPortList(), kModule); }
-
-bool ofxMidiOut::openPort(unsigned int portNumber) {
-  closePort();
-  const unsigned int count = getNumOutPorts();
-  if (portNumber >= count) {
-    platformLog(PlatformLogLevel::error, kModule,
-                "no output port " + std::to_string(portNumber) + " (" + std::to_string(count) + " ports)");
-    return false;
-  }
-  return openMidiPort(midi_.get(), portNumber, kOwnPortName, kModule);
-}
-
-bool ofxMidiOut::openPort(const std::string& portName) {
-  const int index = findMidiPort(getOutPortList(), portName);
-  if (index < 0) {
-    closePort();
-    platformLog(PlatformLogLevel::error, kModule, "no output port named \"" + portName + "\"");
-    return false;
-  }
-  return openPort(static_cast<unsigned int>(index));
-}
-
-void ofxMidiOut::closePort() { closeMidiPort(midi_.get(), kModule); }
-
-bool ofxMidiOut::isOpen() const { return midi_ && midi_->isPortOpen(); }
+std::vector<std::string> ofxMidiOut::getOutPortList() { return port_.list(); }
+void ofxMidiOut::listOutPorts() { port_.logList(); }
+bool ofxMidiOut::openPort(unsigned int portNumber) { return port_.open(portNumber); }
+bool ofxMidiOut::openPort(const std::string& portName) { return port_.open(portName); }
+void ofxMidiOut::closePort() { port_.close(); }
+bool ofxMidiOut::isOpen() const { return port_.isOpen(); }
 
 void ofxMidiOut::sendNoteOn(int channel, int pitch, int velocity) {
   send({statusByte(MIDI_NOTE_ON, channel), dataByte(pitch), dataByte(velocity)});
@@ -85,9 +52,10 @@ void ofxMidiOut::sendPitchBend(int channel, int value) {
 }
 
 void ofxMidiOut::send(std::initializer_list<unsigned char> bytes) {
-  if (!isOpen()) return;
+  // Like the MIDI library: nothing goes out while no port is open.
+  if (!port_.isOpen()) return;
   try {
-    midi_->sendMessage(bytes.begin(), bytes.size());
+    static_cast<RtMidiOut*>(port_.client())->sendMessage(bytes.begin(), bytes.size());
   } catch (const std::exception& e) {
     platformLog(PlatformLogLevel::error, kModule, std::string("sending: ") + e.what());
   }

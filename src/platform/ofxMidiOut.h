@@ -3,11 +3,10 @@
 // sent while no port is open are dropped. Main thread only.
 
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
-class RtMidiOut;
+#include "midiPort.h"
 
 class ofxMidiOut {
  public:
@@ -36,5 +35,5 @@ class ofxMidiOut {
  private:
   void send(std::initializer_list<unsigned char> bytes);
 
-  std::unique_ptr<RtMidiOut> midi_;  // null when RtMidi could not start
+  MidiPort port_;
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "midiPorts.h"
+#include "midiPort.h"
 #include "ofxMidi.h"
 #include "on_jack_server.h"
 #include "wait_until.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "midiMessageQueue.h"
-#include "midiPorts.h"
+#include "midiPort.h"
 #include "ofxMidiMessage.h"
 
 namespace {

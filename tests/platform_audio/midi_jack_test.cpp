@@ -119,6 +119,17 @@ TEST_F(MidiOnJack, PortsThatAreNotThereFailToOpen) {
   output.sendNoteOn(1, 60, 127);  // dropped: no port
 }
 
+TEST(MidiWithoutServer, PortsAppearOnceAServerRuns) {
+  setenv("JACK_DEFAULT_SERVER", "cgtest-not-yet", 1);
+  ofxMidiIn input;
+  EXPECT_TRUE(input.getInPortList().empty());
+  JackTestServer server;
+  ASSERT_TRUE(server.running());
+  server.makeDefault();
+  ChildProcess sender({jackMidiSendProgram(), "-s", server.name(), "-n", "late", "0:1:1:1"});
+  EXPECT_TRUE(waitUntil([&] { return findMidiPort(input.getInPortList(), "late:out") >= 0; }));
+}
+
 TEST(MidiWithoutServer, NothingIsListedAndNothingOpens) {
   setenv("JACK_DEFAULT_SERVER", "cgtest-no-such-server", 1);
   ofxMidiIn input;

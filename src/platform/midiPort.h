@@ -1,0 +1,63 @@
+#pragma once
+// What MIDI input and output share: which MIDI system to use, and one RtMidi client with its port
+// list, opening a port by number or by a stored name, and RtMidi's errors routed to the log.
+
+#include <rtmidi/RtMidi.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The ALSA sequencer where the system has one, else JACK MIDI (machines without sound hardware).
+RtMidi::Api midiApiToUse();
+
+// The port name without the " client:port" numbers ALSA appends, which change from run to run.
+std::string withoutClientPortNumbers(const std::string& portName);
+
+// The index in `ports` of the port a stored name means: the one of exactly that name, else the first
+// that differs from it only in ALSA's client:port numbers; -1 when none does.
+int findMidiPort(const std::vector<std::string>& ports, const std::string& storedName);
+
+// Nothing here throws: failures are logged under the module name and reported by the result.
+class MidiPort {
+ public:
+  // `module` names the log lines, `direction` ("input" or "output") the messages, `ownPortName` the
+  // port this client opens.
+  MidiPort(const char* module, const char* direction, const char* ownPortName);
+
+  // How to make the RtMidiIn or RtMidiOut client. It is made now, or under JACK when first needed once
+  // a JACK server runs: RtMidi's JACK client made without a server reports on standard error and leaks.
+  template <class Make>
+  void setMaker(Make make) {
+    make_ = [make]() -> Owned {
+      auto midi = make();
+      using Client = typename decltype(midi)::element_type;
+      // RtMidi's own destructor is not public: delete the client as what it is.
+      return Owned(midi.release(), [](RtMidi* client) { delete static_cast<Client*>(client); });
+    };
+    client();
+  }
+  // The client, made first if it can be; null when it cannot.
+  RtMidi* client();
+  // Closes the client for good.
+  void stop();
+
+  std::vector<std::string> list();
+  std::string name(unsigned int index);  // empty when there is no such port
+  void logList();
+  bool open(unsigned int index);
+  bool open(const std::string& storedName);
+  void close();
+  bool isOpen() const;
+
+ private:
+  using Owned = std::unique_ptr<RtMidi, void (*)(RtMidi*)>;
+  void fail(const char* what, const std::exception& e) const;
+
+  const char* module_;
+  const char* direction_;
+  const char* ownPortName_;
+  std::function<Owned()> make_;
+  Owned midi_{nullptr, nullptr};  // null until made
+};

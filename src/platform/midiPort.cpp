@@ -6,14 +6,18 @@
 #include <cctype>
 #include <optional>
 
-#include "platformLog.h"
+#include "ofLog.h"
 
 namespace {
 
 void logRtMidiError(RtMidiError::Type type, const std::string& text, void* module) {
   if (type == RtMidiError::DEBUG_WARNING) return;
-  platformLog(type == RtMidiError::WARNING ? PlatformLogLevel::warning : PlatformLogLevel::error,
-              static_cast<const char*>(module), text);
+  const std::string moduleName = static_cast<const char*>(module);
+  if (type == RtMidiError::WARNING) {
+    ofLogWarning(moduleName, text);
+  } else {
+    ofLogError(moduleName, text);
+  }
 }
 
 // A JACK client held while RtMidi makes its own: RtMidi's JACK client made without a server reports
@@ -87,7 +91,7 @@ void MidiPort::stop() {
 }
 
 void MidiPort::fail(const char* what, const std::exception& e) const {
-  platformLog(PlatformLogLevel::error, module_, std::string(what) + ": " + e.what());
+  ofLogError(module_, std::string(what) + ": " + e.what());
 }
 
 std::vector<std::string> MidiPort::list() {
@@ -110,9 +114,9 @@ std::string MidiPort::name(unsigned int index) {
 
 void MidiPort::logList() {
   const std::vector<std::string> ports = list();
-  platformLog(PlatformLogLevel::notice, module_, std::to_string(ports.size()) + " ports available");
+  ofLogNotice(module_, std::to_string(ports.size()) + " ports available");
   for (size_t i = 0; i < ports.size(); ++i) {
-    platformLog(PlatformLogLevel::notice, module_, std::to_string(i) + ": " + ports[i]);
+    ofLogNotice(module_, std::to_string(i) + ": " + ports[i]);
   }
 }
 
@@ -120,7 +124,7 @@ bool MidiPort::open(unsigned int index) {
   close();
   const size_t count = list().size();
   if (index >= count) {
-    platformLog(PlatformLogLevel::error, module_,
+    ofLogError(module_,
                 std::string("no ") + direction_ + " port " + std::to_string(index) + " (" + std::to_string(count) +
                     " ports)");
     return false;
@@ -138,7 +142,7 @@ bool MidiPort::open(const std::string& storedName) {
   const int index = findMidiPort(list(), storedName);
   if (index < 0) {
     close();
-    platformLog(PlatformLogLevel::error, module_, std::string("no ") + direction_ + " port named \"" + storedName + "\"");
+    ofLogError(module_, std::string("no ") + direction_ + " port named \"" + storedName + "\"");
     return false;
   }
   return open(static_cast<unsigned int>(index));

@@ -9,6 +9,7 @@
 #include "ofGraphics.h"
 #include "ofImage.h"
 #include "ofKeys.h"
+#include "ofLog.h"
 #include "ofTexture.h"
 
 namespace {
@@ -172,7 +173,7 @@ bool ofAppGLFWWindow::setWindowIcon(const std::string& pngPath) {
   GLFWimage icon{};
   std::string error;
   if (!ofLoadImagePixels(pngPath, rgba, icon.width, icon.height, error)) {
-    std::cerr << "ofAppGLFWWindow: couldn't load icon \"" << pngPath << "\": " << error << "\n";
+    ofLogError("ofAppGLFWWindow") << "couldn't load icon \"" << pngPath << "\": " << error;
     return false;
   }
   icon.pixels = rgba.data();

@@ -2,8 +2,9 @@
 
 #include <stb_image.h>
 
-#include <iostream>
 
+#include "ofDataPath.h"
+#include "ofLog.h"
 #include "ofRenderer.h"
 
 bool ofLoadImagePixels(const std::string& path, std::vector<unsigned char>& rgba, int& width, int& height,
@@ -25,9 +26,10 @@ bool ofImage_<PixelType>::load(const std::string& path) {
   std::vector<unsigned char> rgba;
   int width = 0, height = 0;
   std::string error;
-  if (!ofLoadImagePixels(path, rgba, width, height, error)) {
+  // Relative names are found in the data folder, as every data file of the program is.
+  if (!ofLoadImagePixels(ofToDataPath(path), rgba, width, height, error)) {
     texture_.clear();
-    std::cerr << "ofImage: couldn't load image \"" << path << "\": " << error << "\n";
+    ofLogError("ofImage") << "couldn't load image \"" << path << "\": " << error;
     return false;
   }
   texture_.setPixels(std::move(rgba), width, height);

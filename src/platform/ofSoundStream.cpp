@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platformLog.h"
+#include "ofLog.h"
 #include "soundDevices.h"
 
 namespace {
@@ -36,7 +36,7 @@ unsigned int rateToOpen(const ofSoundDevice& device, unsigned int asked) {
   const auto& rates = device.sampleRates;
   if (device.api != ofSoundDevice::Api::JACK || rates.empty()) return asked;
   if (std::find(rates.begin(), rates.end(), asked) != rates.end()) return asked;
-  platformLog(PlatformLogLevel::notice, kModule,
+  ofLogNotice(kModule,
               "JACK runs at " + std::to_string(rates.front()) + " Hz, so the stream does too (asked for " +
                   std::to_string(asked) + " Hz)");
   return rates.front();
@@ -76,7 +76,7 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
   const ofSoundDevice* outChosen = outChannels > 0 ? settings.getOutDevice() : nullptr;
   const auto fail = [this](const std::string& problem) {
     audio_.reset();
-    platformLog(PlatformLogLevel::error, kModule, "setup(): " + problem);
+    ofLogError(kModule, "setup(): " + problem);
     return false;
   };
   if (inChannels == 0 && outChannels == 0) return fail("no input or output channels asked for");
@@ -133,7 +133,7 @@ void ofSoundStream::stop() {
     // can wait forever on a server that has gone.
     if (audio_->isStreamRunning()) audio_->abortStream();
   } catch (const std::exception& e) {
-    platformLog(PlatformLogLevel::error, kModule, std::string("stop(): ") + e.what());
+    ofLogError(kModule, std::string("stop(): ") + e.what());
   }
   reportXruns();
 }
@@ -144,7 +144,7 @@ void ofSoundStream::close() {
   try {
     if (audio_->isStreamOpen()) audio_->closeStream();
   } catch (const std::exception& e) {
-    platformLog(PlatformLogLevel::error, kModule, std::string("close(): ") + e.what());
+    ofLogError(kModule, std::string("close(): ") + e.what());
   }
   audio_.reset();
   bufferSize_ = 0;
@@ -157,7 +157,7 @@ unsigned int ofSoundStream::getSampleRate() const {
   try {
     return audio_->getStreamSampleRate();
   } catch (const std::exception& e) {
-    platformLog(PlatformLogLevel::error, kModule, std::string("getSampleRate(): ") + e.what());
+    ofLogError(kModule, std::string("getSampleRate(): ") + e.what());
     return 0;
   }
 }
@@ -182,7 +182,7 @@ int ofSoundStream::onBuffer(void* output, void* input, unsigned int frames, doub
 
 void ofSoundStream::reportXruns() {
   if (audioThread_.xruns.exchange(0, std::memory_order_relaxed) > 0) {
-    platformLog(PlatformLogLevel::warning, kModule, "stream over/underflow detected");
+    ofLogWarning(kModule, "stream over/underflow detected");
   }
 }
 

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <memory>
 
+#include "ofDataPath.h"
+#include "ofLog.h"
 #include "ofRenderer.h"
 
 namespace {
@@ -81,18 +82,19 @@ bool ofTrueTypeFont::load(const std::string& path, int size, bool antialiased, b
 
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) {
-    std::cerr << "ofTrueTypeFont: FreeType could not start\n";
+    ofLogError("ofTrueTypeFont") << "FreeType could not start";
     return false;
   }
   std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter> library(rawLibrary);
   FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), path.c_str(), 0, &rawFace) != 0) {
-    std::cerr << "ofTrueTypeFont: couldn't load font \"" << path << "\"\n";
+  // Relative names are found in the data folder, as every data file of the program is.
+  if (FT_New_Face(library.get(), ofToDataPath(path).c_str(), 0, &rawFace) != 0) {
+    ofLogError("ofTrueTypeFont") << "couldn't load font \"" << path << "\"";
     return false;
   }
   std::unique_ptr<FT_FaceRec_, FreeTypeDeleter> face(rawFace);
   if (size <= 0 || FT_Set_Char_Size(face.get(), size * 64, size * 64, FT_UInt(dpi), FT_UInt(dpi)) != 0) {
-    std::cerr << "ofTrueTypeFont: \"" << path << "\" has no glyphs at size " << size << "\n";
+    ofLogError("ofTrueTypeFont") << "\"" << path << "\" has no glyphs at size " << size;
     return false;
   }
   lineHeight_ = float(face->size->metrics.height) / 64.0f;

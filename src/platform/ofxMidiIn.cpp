@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platformLog.h"
+#include "ofLog.h"
 
 namespace {
 const char* const kModule = "ofxMidiIn";
@@ -78,7 +78,7 @@ void ofxMidiIn::deliverMessages() {
       for (ofxMidiListener* listener : listeners_) listener->newMidiMessage(message);
     }
     if (const unsigned int dropped = dropped_.exchange(0, std::memory_order_relaxed)) {
-      platformLog(PlatformLogLevel::warning, kModule,
+      ofLogWarning(kModule,
                   std::to_string(dropped) + " messages dropped: the listeners fell behind");
     }
   }

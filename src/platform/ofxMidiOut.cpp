@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ofxMidiMessage.h"
-#include "platformLog.h"
+#include "ofLog.h"
 
 namespace {
 
@@ -57,6 +57,6 @@ void ofxMidiOut::send(std::initializer_list<unsigned char> bytes) {
   try {
     static_cast<RtMidiOut*>(port_.client())->sendMessage(bytes.begin(), bytes.size());
   } catch (const std::exception& e) {
-    platformLog(PlatformLogLevel::error, kModule, std::string("sending: ") + e.what());
+    ofLogError(kModule, std::string("sending: ") + e.what());
   }
 }

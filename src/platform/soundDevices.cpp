@@ -1,6 +1,6 @@
 #include "soundDevices.h"
 
-#include "platformLog.h"
+#include "ofLog.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
       devices.push_back(device);
     }
   } catch (const RtAudioError& e) {
-    platformLog(PlatformLogLevel::error, "ofSoundStream", std::string("listing devices: ") + e.what());
+    ofLogError("ofSoundStream", std::string("listing devices: ") + e.what());
   }
   return devices;
 }

@@ -1,0 +1,384 @@
+#pragma once
+// The one application object. Every piece of state of the running program is a plain member here, so
+// the interface can bind widgets to it directly. Members are grouped by area, one section each; an
+// area's member functions live in their own source file, named in the section's heading.
+//
+// Threads: the main thread runs every framework event; the audio thread runs audioIn then audioOut;
+// the MIDI input thread runs newMidiMessage; Link's own thread runs the tempo and play-state
+// notifications. Each section says which of its members another thread touches and how that is
+// guarded.
+//
+// Destruction: members go in reverse order of declaration. The Link session is declared first so it
+// goes last. The destructor closes the audio stream and the MIDI input before any member goes, so no
+// callback can reach a released member even when exit() never ran.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "TimecodeReader.h"
+#include "ofAppGLFWWindow.h"
+#include "ofBaseApp.h"
+#include "ofColor.h"
+#include "ofImage.h"
+#include "ofSoundStream.h"
+#include "ofTrueTypeFont.h"
+#include "ofxAbletonLink.h"
+#include "ofxImGui.h"
+#include "ofxMaxim.h"
+#include "ofxMidi.h"
+#include "ofxXmlSettings.h"
+
+class ofApp : public ofBaseApp, public ofxMidiListener {
+ public:
+  // A mixer preset of the setup wizard's table.
+  struct djMixer {
+    std::string modelName;
+    std::string audioDevice;
+    std::string midiDevice;
+    int midiChannel = 0;
+    int midiController = 0;
+    int leftDeckInLeft = 0;
+    int leftDeckInRight = 0;
+    int rightDeckInLeft = 0;
+    int rightDeckInRight = 0;
+    int outLeft = 0;
+    int outRight = 0;
+  };
+
+  // One row of the beat loop table.
+  struct BeatEntry {
+    std::string soundPath;
+    double bpm = 0.0;
+    double barSeconds = 0.0;
+    double fileSeconds = 0.0;
+  };
+
+  // Values of appState.
+  static constexpr int kMainScreen = 0;
+  static constexpr int kAboutScreen = 1;
+  static constexpr int kLearnScreen = 2;
+  static constexpr int kSplashScreen = 9;
+
+  ofApp();
+  ~ofApp() override;
+
+  // ---------------------------------------------------------------------------------------------
+  // Framework callbacks (app.cpp, startup.cpp, screens.cpp, input.cpp).
+  void setup() override;
+  void update() override;
+  void draw() override;
+  void exit() override;
+  void keyPressed(int key) override;
+  void mousePressed(int x, int y, int button) override;
+  // The wheel reaches this twice per event: through the framework's delivery of the app's handlers
+  // and through the extra listener setup() adds.
+  void mouseScrolled(ofMouseEventArgs& args) override;
+  void windowResized(int w, int h) override {}
+  void keyReleased(int key) override {}
+  void mouseMoved(int x, int y) override {}
+  void mouseDragged(int x, int y, int button) override {}
+  void mouseReleased(int x, int y, int button) override {}
+  void mouseEntered(int x, int y) override {}
+  void mouseExited(int x, int y) override {}
+  void dragEvent(ofDragInfo dragInfo) override {}
+  void gotMessage(ofMessage msg) override {}
+
+  // ---------------------------------------------------------------------------------------------
+  // Link session and interface context. Declared first so they are released last: the Link session
+  // ends its threads when it goes, and the interface context outlives the fonts added to it.
+  ofx::AbletonLink link;
+  ofxImGui::Gui gui;
+
+  // ---------------------------------------------------------------------------------------------
+  // Program entry (main.cpp).
+  std::shared_ptr<ofAppGLFWWindow> mainWindow;  // stored by main before the main loop runs
+
+  // ---------------------------------------------------------------------------------------------
+  // Start-up, screens and shutdown (startup.cpp, screens.cpp, ui_scale.cpp). Main thread only.
+  void initAfterSettingsLoad();
+  void drawSplash();
+  // The interface unit for a screen width in pixels.
+  static int uiScaleForScreenWidth(int screenWidth);
+  // Whether the splash, started at splashStartMillis, has shown for long enough at nowMillis.
+  static bool splashTimeIsUp(double splashStartMillis, double nowMillis);
+
+  int appState = kSplashScreen;
+  int learnRequest = 0;  // 1: update() shows the MIDI-learn screen
+  int aboutRequest = 0;  // 1: update() shows the About screen
+  bool splashTimerActive = false;
+  double splashStartMillis = 0.0;
+  bool showSplash = true;
+  int screenWidth = 0;
+  int windowTopY = 28;
+
+  // ---------------------------------------------------------------------------------------------
+  // Audio devices and decoder set-up (audio_devices.cpp).
+  TimecodeReader timecodeReader;
+  ofSoundStream soundStream;
+  ofSoundStreamSettings streamSettings;
+  bool streamNeedsSetup = true;
+  std::vector<ofSoundDevice> audioDevices;
+  std::vector<std::string> audioDeviceNames = std::vector<std::string>(20);
+  int audioDeviceCount = 0;
+  int skippedInputDevices = 0;
+  std::string audioDeviceName;
+  bool audioDeviceError = false;
+  int inputChannelCount = 0;
+  int outputChannelCount = 0;
+  int inLeftChannel = 1;
+  int inRightChannel = 2;
+  int outLeftChannel = 1;
+  int outRightChannel = 2;
+  unsigned int streamSampleRate = 44100;
+  unsigned int streamBufferSize = 128;
+  bool onboardAudioOut = true;
+  std::string timecodeFormat;
+  std::string vinylLabel;
+  bool seratoSelected = true;
+  bool traktorSelected = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // MIDI input: crossfader and jog wheel (midi_input.cpp).
+  ofxMidiIn midiIn{"ofxMidiIn Client"};
+  std::vector<ofxMidiMessage> midiMessages;
+  size_t maxMidiMessages = 10;
+  int crossfaderState = 127;
+  int xfaderChannel = 0;
+  int xfaderCC = 0;
+  bool invertXfader = false;
+  std::string xfaderMidiLabel;
+  std::string midiDeviceName;
+  std::vector<std::string> midiDeviceNames = std::vector<std::string>(20);
+  int midiDeviceCount = 0;
+  bool midiDeviceError = false;
+  double velocityCalibrationFactor = 0.0;
+  bool jogWheelMode = false;
+  int jogController = 0;
+  int jogChannel = 1;
+  int jogCC = 34;
+  int jogResolution = 10000;
+  double jogScale = 10000.0 / 1800000.0;
+  int jogAccumulator = 1;
+  double jogPosition = 0.0;
+  double lastJogPosition = 0.0;
+  double jogDelta = 0.0;
+  double lastJogTime = 0.0;
+  double jogSpeed = 0.0;
+  double smoothedJogSpeed = 0.0;
+
+  // ---------------------------------------------------------------------------------------------
+  // Session history and capture (capture.cpp).
+  std::deque<float> positionData;
+  std::deque<float> pitchData;
+  std::deque<float> velocityData;
+  std::deque<int> xfaderData;
+  std::deque<float> beatSamplePosData;
+  std::deque<float> scratchSamplePosData;
+  std::deque<float> beatGridData;
+  int maxHistory = 8872;
+  int visibleSamples = 1968;
+  int zoomFactorPrev = 0;
+  int scrollOffset = 0;
+  float positionOffset = 0.0f;
+  int cutCount = 0;
+  int prevCrossfaderState = 0;
+  bool paused = true;
+  bool pausedSnapshot = true;
+  float decoderInput[1024] = {};  // 512 interleaved stereo frames
+
+  // ---------------------------------------------------------------------------------------------
+  // Movement curve and main screen (curve.cpp).
+  int layout = 1;
+  int zoomFactor = 3;
+  float vertCompress = 2.0f;
+  bool vertScalingAuto = true;
+  float curveDivisor = 5.6f;
+  int panelHeight = 0;
+  int drawWidth = 0;
+  float xScale = 0.0f;
+  int firstVisible = 0;
+  int rangeMinInt = -1;
+  int rangeMaxInt = 1;
+  float curveBaseline = 0.0f;
+
+  // ---------------------------------------------------------------------------------------------
+  // Crossfader marks (marks.cpp).
+  bool xOpen = true;
+  bool xClose = true;
+  bool xAvg = false;
+  bool avgPending = false;
+  int avgStartIndex = 0;
+
+  // ---------------------------------------------------------------------------------------------
+  // Frame, main menu bar and popups (screens.cpp; menus.cpp).
+  bool prefsOpen = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // Keyboard and mouse commands (input.cpp).
+  bool fullscreen = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // Settings file (settings.cpp). Main thread only.
+  void loadSettings();
+  void saveXmlPressed();
+  // The setup wizard's "Continue Without Saving": records only that the wizard has run.
+  void saveWizardFlagOnly();
+  // The save flash's frame step, run by update(); the main screen counts flashFrames down.
+  void updateSaveFlash();
+
+  ofxXmlSettings settingsXml;
+  bool saveOk = false;
+  int flashFrames = 0;
+  ofColor savedBackground{255, 255, 255, 255};
+
+  // ---------------------------------------------------------------------------------------------
+  // Session files (sessions.cpp).
+  std::string sessionName;
+
+  // ---------------------------------------------------------------------------------------------
+  // Link session, beat grid and tap tempo (link.cpp). The session itself is `link`, declared first.
+  double linkPhaseSnapshot = 0.0;
+  int beatMarker = 1;
+  float gridBpm = 120.0f;
+  int tapBeat = 1;
+  double lastTapMs = 0.0;  // 0: no tap yet
+  bool tapHaveBpm = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // Beat loops, scratch sample and waveform panel (samples.cpp).
+  maxiSample beatSample;
+  maxiSample scratchSample;
+  maxiSample waveformSample;
+  std::array<BeatEntry, 3> beats;
+  int currentBeat = 0;
+  std::string beatSampleRateText;
+  float beatSpeed = 1.0f;
+  float scratchRateRatio = 1.0f;
+  std::vector<float> wavDrawMax;
+  std::vector<float> wavDrawMin;
+  int wavSamplesPerColumn = 0;
+  int wavePlayColumn = 0;
+  float wavePlayPos = 0.0f;
+
+  // ---------------------------------------------------------------------------------------------
+  // Audio output and replay (audio_output.cpp).
+  maxiMix stereoMixer;
+  double stereoOut[2] = {0.0, 0.0};
+  double mixSample = 0.0;
+  bool audioPlaybackEnabled = false;
+  bool audioPlaying = false;
+  int playIndex = 0;
+  bool loopSession = false;
+  bool xfaderCutsActive = true;
+  bool invertCuts = false;
+  std::array<double, 8> scratchCuePoints{0.0, 0.91575, 0.151, 0.446, 0.241, 0.785, 0.575, 0.4825};
+  float scratchCueOffset = 0.0f;
+  float nudgeOffset = 0.0f;
+  bool nudgePending = false;
+  float scratchSamplePos = 0.0f;
+  float beatSamplePos = 0.0f;
+  float scratchSpeed = 0.0f;
+  float scratchGain = 0.0f;
+  float smoothedScratchSpeed = 0.0f;
+  float xfaderCurve = 0.333f;
+  float xfaderGain = 1.0f;
+  float beatVolume = 1.0f;
+  float scratchVolume = 0.65f;
+  float pitchMultiplier = 1.0f;
+
+  // ---------------------------------------------------------------------------------------------
+  // MIDI output: note and pitch bend (midi_output.cpp).
+  ofxMidiOut midiOut{"ofxMidiOut Client"};
+  bool noteIsOn = false;
+  bool pitchBendEnabled = false;
+  bool noteOnOffEnabled = false;
+  int pitchBendValue = 8192;
+  int lastPitchBendSent = 8192;
+  double rpm33Velocity = 5.3;
+  float pitchBendSmoothing = 0.5f;
+
+  // ---------------------------------------------------------------------------------------------
+  // Preferences window (preferences.cpp).
+  int customFrameRate = 60;
+  bool darkMode = false;
+  bool selectAudioDeviceOnce = true;
+  bool selectMidiDeviceOnce = true;
+
+  // ---------------------------------------------------------------------------------------------
+  // Session controls bar and status windows (session_bar.cpp).
+  bool sessionPanelOpen = true;
+  int panelMode = 1;
+  ImVec2 buttonSize{0.0f, 0.0f};
+  // The cue pads' glyphs in the merged icon font, U+0081 to U+0088 as UTF-8.
+  std::array<std::string, 8> cueIcons{"\u0081", "\u0082", "\u0083", "\u0084",
+                                      "\u0085", "\u0086", "\u0087", "\u0088"};
+  float transportEndX = 0.0f;
+  bool debugUIOpen = false;
+  float pitchSmoothed = 1.0f;
+
+  // ---------------------------------------------------------------------------------------------
+  // Themes and interface scale (themes.cpp; the scale rule in ui_scale.cpp).
+  int uiScale = 10;
+  int themePreset = 0;
+  int lineWidth = 3;
+  float closedAlpha = 0.0f;
+  float closedAlphaCache = 0.0f;
+  bool closedFollowsWave = true;
+  bool invertClosed = false;
+  bool colorVelocity = false;
+  float baseHue = 0.0f;
+  float waveColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  ofColor waveColorBytes{255, 255, 255, 255};
+  float waveColorRgb[3] = {1.0f, 1.0f, 1.0f};
+  ofColor closedColor{255, 255, 255, 255};
+  float closedColorRgb[3] = {1.0f, 1.0f, 1.0f};
+  ofColor markerColor{0xFF, 0x00, 0x00, 255};
+  ofColor pagePanelColor{0xD9, 0xD9, 0xD9, 255};
+  ofColor pageTextColor{0x40, 0x40, 0x40, 255};
+  ofColor accentColor{0x03, 0x53, 0xA4, 255};
+  ofColor backgroundColor{0x30, 0x30, 0x30, 255};
+  ofColor sessionAccentColor{0x03, 0x53, 0xA4, 255};
+  ofColor panelColor{255, 255, 255, 255};
+  ofColor lowerPanelColor{255, 255, 255, 255};
+  ofColor wavePresetColor{255, 255, 255, 255};
+  ofColor cutMarkerColor{255, 255, 255, 255};
+  ofColor barLineColor{255, 255, 255, 255};
+  ofColor beatLineColor{255, 255, 255, 255};
+
+  // ---------------------------------------------------------------------------------------------
+  // Setup wizard and mixer presets (wizard.cpp).
+  bool wizardOpen = true;
+  int wizardStep = 1;
+  int presetListHeight = 7;
+  std::array<djMixer, 8> mixerPresets;
+  djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "loopMIDI Port 1", 5, 40, 3, 4, 5, 6, 1, 2};
+
+  // ---------------------------------------------------------------------------------------------
+  // Splash, About and MIDI-learn screens (splash.cpp; about.cpp, learn.cpp).
+  ofTrueTypeFont font;
+  ofImage splashImage;
+  ofImage logoImage;
+  float splashWidth = 0.0f;
+  float splashHeight = 0.0f;
+  float imageScaleDiv = 1.0f;
+  int markupX = 0;
+  int markupWidth = 0;
+  int learnLineHeight = 20;
+
+  // ---------------------------------------------------------------------------------------------
+  // Version check (version_check.cpp).
+  ofxXmlSettings versionXml;
+  std::string installedVersion;
+  std::string latestVersion;
+  std::string installedDigits;
+  std::string latestDigits;
+  std::string latestUrl;
+  int32_t versionDiff = 0;
+  bool newVersionAvailable = false;
+};

@@ -33,6 +33,7 @@
 #include "ofxMaxim.h"
 #include "ofxMidi.h"
 #include "ofxXmlSettings.h"
+#include "window_geometry.h"
 
 class ofApp : public ofBaseApp, public ofxMidiListener {
  public:
@@ -102,6 +103,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // ---------------------------------------------------------------------------------------------
   // Start-up, screens and shutdown (startup.cpp, screens.cpp, ui_scale.cpp). Main thread only.
   void initAfterSettingsLoad();
+  void fillHistoryWithZeros();
+  void takeScreenRequests();
+  void placeWindow(const WindowGeometry& geometry);
   void drawSplash();
   // The interface unit for a screen width in pixels.
   static int uiScaleForScreenWidth(int screenWidth);
@@ -193,7 +197,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float decoderInput[1024] = {};  // 512 interleaved stereo frames
 
   // ---------------------------------------------------------------------------------------------
-  // Movement curve and main screen (curve.cpp).
+  // Movement curve and main screen (main_screen.cpp, curve.cpp).
+  void drawMain();
   int layout = 1;
   int zoomFactor = 3;
   float vertCompress = 2.0f;
@@ -231,15 +236,21 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void saveWizardFlagOnly();
   // The save flash's frame step, run by update(); the main screen counts flashFrames down.
   void updateSaveFlash();
+  // Values derived from the keys just read.
+  void applyRecordFormatLabel();
+  void applyWaveColourBytes();
+  // Sound values for stored numbers that would break the stream, the decoder or the main loop.
+  void keepSoundValuesUsable();
 
   ofxXmlSettings settingsXml;
   bool saveOk = false;
   int flashFrames = 0;
   ofColor savedBackground{255, 255, 255, 255};
+  bool saveFlashShowing = false;  // backgroundColor holds the flash colour, savedBackground the real one
 
   // ---------------------------------------------------------------------------------------------
   // Session files (sessions.cpp).
-  std::string sessionName;
+  std::string sessionName = "-";
 
   // ---------------------------------------------------------------------------------------------
   // Link session, beat grid and tap tempo (link.cpp). The session itself is `link`, declared first.

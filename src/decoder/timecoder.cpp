@@ -1,0 +1,159 @@
+#include "timecoder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+constexpr int crossingHysteresis = 128;
+constexpr double alphaGain = 1.0 / 512;         // position gain of the speed filter
+constexpr double betaGain = alphaGain / 256;     // velocity gain of the speed filter
+constexpr int resetReferenceLevel = 32768;       // the largest 16-bit amplitude: first bits read 0
+constexpr uint32_t bitsForPosition = 24;         // more matching bits than this give a position
+
+// Guards building and releasing the shared tables (tableBuilt and positionTable of every row). Only
+// set-up threads take it; the audio thread reads a table without it, which is safe because a decoder
+// reaches a row only after the row was built, and tables are released only when no decoder runs.
+std::mutex tableMutex;
+
+int buildTable(timecode_def* def) {
+    std::fprintf(stderr, "Building LUT for %d bit %dHz timecode (%s)\n", def->bitCount, def->cyclesPerSecond,
+                 def->formatDescription);
+    if (lut_init(&def->positionTable, static_cast<int>(def->cycleCount)) != 0) return -1;
+    uint32_t word = def->lfsrSeed;
+    for (uint32_t i = 0; i < def->cycleCount; ++i) {
+        lut_push(&def->positionTable, word);
+        word = lfsr_forward(word, def);
+    }
+    def->tableBuilt = true;
+    return 0;
+}
+
+bool readsThisHalf(const timecoder* tc) {
+    const bool negativeHalf = (tc->definition->formatFlags & readNegativeHalf) != 0;
+    return negativeHalf ? !tc->primary.positive : tc->primary.positive;
+}
+
+void readBit(timecoder* tc, int primarySample) {
+    const timecode_def* def = tc->definition;
+    const int m = std::abs(primarySample - tc->primary.zeroLevel);
+    const uint32_t bit = m > tc->referenceLevel ? 1u : 0u;
+
+    if (tc->forwards) {
+        tc->predictedWord = lfsr_forward(tc->predictedWord, def);
+        tc->bitstream = (tc->bitstream >> 1) + (bit << (def->bitCount - 1));
+    } else {
+        const uint32_t mask = (1u << def->bitCount) - 1;
+        tc->predictedWord = lfsr_reverse(tc->predictedWord, def);
+        tc->bitstream = ((tc->bitstream << 1) & mask) + bit;
+    }
+
+    if (tc->predictedWord == tc->bitstream) {
+        ++tc->validBits;
+    } else {
+        tc->predictedWord = tc->bitstream;
+        tc->validBits = 0;
+    }
+    tc->referenceLevel = (47 * tc->referenceLevel + m) / 48;
+}
+
+void updateSpeed(timecoder* tc, bool crossed) {
+    pitchFilter& f = tc->pitchEstimate;
+    double dx = 0.0;
+    if (crossed) {
+        dx = 1.0 / (4.0 * tc->definition->cyclesPerSecond);
+        if (!tc->forwards) dx = -dx;
+    }
+    const double predicted = f.estimatedPosition + f.estimatedVelocity * f.interval;
+    const double residual = dx - predicted;
+    f.estimatedVelocity += residual * betaGain / f.interval;
+    f.estimatedPosition = predicted + residual * alphaGain - dx;
+}
+
+}  // namespace
+
+void detect_zero_crossing(channelState* channel, int v, float alpha) {
+    const int z = channel->zeroLevel;
+    channel->crossed = 0;
+    if (v > z + crossingHysteresis && !channel->positive) {
+        channel->positive = 1;
+        channel->crossed = 1;
+    } else if (v < z - crossingHysteresis && channel->positive) {
+        channel->positive = 0;
+        channel->crossed = 1;
+    }
+    channel->zeroLevel = static_cast<int>(static_cast<float>(z) + static_cast<float>(v - z) * alpha);
+}
+
+int timecoder_init(timecoder* tc, const char* name, double speed, unsigned int sampleRate) {
+    timecode_def* def = timecode_find_def(name);
+    tc->definition = def;
+    if (def == nullptr) {
+        std::fprintf(stderr, "Timecode definition '%s' is not known.\n", name);
+        return -1;
+    }
+    int tableResult = 0;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex);
+        if (!def->tableBuilt) tableResult = buildTable(def);
+    }
+
+    // Reset even when the table failed: speed and direction still decode from a sane state, only the
+    // position stays unknown.
+    tc->speed = speed;
+    tc->sampleInterval = 1.0 / sampleRate;
+    tc->zeroAlpha = tc->sampleInterval / (tc->sampleInterval + 0.001);
+    tc->forwards = 1;
+    tc->primary = channelState{0, 0, 0};
+    tc->secondary = channelState{0, 0, 0};
+    tc->pitchEstimate = pitchFilter{tc->sampleInterval, 0.0, 0.0};
+    tc->referenceLevel = resetReferenceLevel;
+    tc->bitstream = 0;
+    tc->predictedWord = 0;
+    tc->validBits = 0;
+    return tableResult;
+}
+
+void timecoder_submit(timecoder* tc, const int16_t* samples, int frames) {
+    if (tc->definition == nullptr) return;
+    const int flags = tc->definition->formatFlags;
+    const bool leftIsPrimary = (flags & primaryIsLeft) != 0;
+    const int inverted = (flags & phaseInverted) != 0 ? 1 : 0;
+    const float alpha = static_cast<float>(tc->zeroAlpha);
+
+    for (int i = 0; i < frames; ++i) {
+        const int left = samples[2 * i];
+        const int right = samples[2 * i + 1];
+        const int primarySample = leftIsPrimary ? left : right;
+        const int secondarySample = leftIsPrimary ? right : left;
+
+        detect_zero_crossing(&tc->primary, primarySample, alpha);
+        detect_zero_crossing(&tc->secondary, secondarySample, alpha);
+
+        if (tc->primary.crossed) tc->forwards = (tc->primary.positive != tc->secondary.positive) ^ inverted;
+        if (tc->secondary.crossed) tc->forwards = (tc->primary.positive == tc->secondary.positive) ^ inverted;
+
+        updateSpeed(tc, tc->primary.crossed || tc->secondary.crossed);
+
+        if (tc->secondary.crossed && readsThisHalf(tc)) readBit(tc, primarySample);
+    }
+}
+
+int timecoder_get_position(const timecoder* tc) {
+    const timecode_def* def = tc->definition;
+    if (def == nullptr || !def->tableBuilt) return -1;
+    if (tc->validBits <= bitsForPosition) return -1;
+    const int slot = lut_lookup(&def->positionTable, tc->bitstream);
+    if (slot == -1) return -1;
+    return static_cast<int>(slot * (1000.0 / (def->cyclesPerSecond * tc->speed)));
+}
+
+void timecoder_free_lookup() {
+    std::lock_guard<std::mutex> lock(tableMutex);
+    for (timecode_def* def = timecodeDefinitions; def->formatName != nullptr; ++def) {
+        if (!def->tableBuilt) continue;
+        lut_clear(&def->positionTable);
+        def->tableBuilt = false;
+    }
+}

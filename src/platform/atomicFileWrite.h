@@ -1,0 +1,9 @@
+#pragma once
+// Replacing a file so that it is never left broken or empty: the new contents go to a temporary file in
+// the same folder, every write is checked, the data is flushed to the disk and only then is the
+// temporary file renamed over the old one. Any failure leaves the old file as it was, removes the
+// temporary file, logs the reason and returns false.
+
+#include <string>
+
+bool writeFileAtomically(const std::string& path, const std::string& contents);

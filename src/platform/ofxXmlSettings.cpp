@@ -1,0 +1,208 @@
+#include "ofxXmlSettings.h"
+
+#include <tinyxml.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "atomicFileWrite.h"
+#include "ofDataPath.h"
+#include "ofStringUtils.h"
+
+namespace {
+
+// The steps of a tag path; empty when a step is empty ("A::B"), which names no element.
+std::vector<std::string> tagSteps(const std::string& tag) {
+  std::vector<std::string> steps = ofSplitString(tag, ":");
+  for (const auto& step : steps) {
+    if (step.empty()) return {};
+  }
+  return steps;
+}
+
+TiXmlElement* nthChild(TiXmlNode* parent, const std::string& name, int which) {
+  if (which < 0) return nullptr;
+  TiXmlElement* element = parent->FirstChildElement(name);
+  while (element && which-- > 0) element = element->NextSiblingElement(name);
+  return element;
+}
+
+int countChildren(TiXmlNode* parent, const std::string& name) {
+  int count = 0;
+  for (TiXmlElement* e = parent->FirstChildElement(name); e; e = e->NextSiblingElement(name)) ++count;
+  return count;
+}
+
+TiXmlElement* appendChild(TiXmlNode* parent, const std::string& name) {
+  return parent->LinkEndChild(new TiXmlElement(name))->ToElement();
+}
+
+// Blanks as the C locale has them, whatever locale the program runs in.
+const char* skipBlanks(const char* text) {
+  while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' || *text == '\v') {
+    ++text;
+  }
+  return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* skipDigits(const char* text) {
+  while (isDigit(*text)) ++text;
+  return text;
+}
+
+// The sign is kept for from_chars only when it is a minus; it does not take a plus.
+const char* skipPlus(const char* text) { return *text == '+' ? text + 1 : text; }
+
+int leadingInteger(const char* text) {
+  const char* start = skipPlus(skipBlanks(text));
+  const char* digits = *start == '-' ? start + 1 : start;
+  int value = 0;
+  if (!isDigit(*digits)) return 0;
+  const auto [end, error] = std::from_chars(start, skipDigits(digits), value);
+  return error == std::errc() ? value : 0;
+}
+
+// Only the plain decimal forms count: digits with an optional point and exponent. "inf", "nan" and
+// hexadecimal text are not numbers here.
+double leadingReal(const char* text) {
+  const char* start = skipPlus(skipBlanks(text));
+  const char* at = *start == '-' ? start + 1 : start;
+  const char* mantissa = at;
+  at = skipDigits(at);
+  if (*at == '.') at = skipDigits(at + 1);
+  const bool hasDigits = isDigit(*mantissa) || (*mantissa == '.' && isDigit(mantissa[1]));
+  if (!hasDigits) return 0.0;
+  if (*at == 'e' || *at == 'E') {
+    const char* exponent = at + 1;
+    if (*exponent == '+' || *exponent == '-') ++exponent;
+    if (isDigit(*exponent)) at = skipDigits(exponent);
+  }
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(start, at, value);
+  return error == std::errc() && std::isfinite(value) ? value : 0.0;
+}
+
+std::string fixedNineDecimals(double value) {
+  char text[400];  // the widest double in fixed notation has 309 digits before the point
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 9);
+  return error == std::errc() ? std::string(text, end) : std::string("0.000000000");
+}
+
+bool readWholeFile(const std::string& path, std::string& contents) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  contents = text.str();
+  return in.good() || in.eof();
+}
+
+}  // namespace
+
+ofxXmlSettings::ofxXmlSettings() : document_(std::make_unique<TiXmlDocument>()) {
+  // Names such as an audio device's must come back exactly as stored, double blanks included.
+  TiXmlBase::SetCondenseWhiteSpace(false);
+}
+
+ofxXmlSettings::~ofxXmlSettings() = default;
+
+bool ofxXmlSettings::load(const std::string& path) {
+  std::string contents;
+  if (!readWholeFile(ofToDataPath(path), contents)) {
+    clear();
+    return false;
+  }
+  return loadFromBuffer(contents);
+}
+
+bool ofxXmlSettings::loadFromBuffer(const std::string& buffer) {
+  clear();
+  document_->Parse(buffer.c_str());
+  if (!document_->Error()) return true;
+  clear();
+  return false;
+}
+
+bool ofxXmlSettings::save(const std::string& path) const {
+  TiXmlPrinter printer;
+  document_->Accept(&printer);
+  return writeFileAtomically(ofToDataPath(path), printer.Str());
+}
+
+void ofxXmlSettings::clear() { document_ = std::make_unique<TiXmlDocument>(); }
+
+TiXmlElement* ofxXmlSettings::findElement(const std::string& tag, int which) const {
+  const std::vector<std::string> steps = tagSteps(tag);
+  if (steps.empty()) return nullptr;
+  TiXmlNode* parent = document_.get();
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    parent = nthChild(parent, steps[i], 0);
+    if (!parent) return nullptr;
+  }
+  return nthChild(parent, steps.back(), which);
+}
+
+const char* ofxXmlSettings::textAt(const std::string& tag, int which) const {
+  const TiXmlElement* element = findElement(tag, which);
+  const TiXmlNode* child = element ? element->FirstChild() : nullptr;
+  const TiXmlText* text = child ? child->ToText() : nullptr;
+  return text ? text->Value() : nullptr;
+}
+
+int ofxXmlSettings::getValue(const std::string& tag, int defaultValue, int which) const {
+  const char* text = textAt(tag, which);
+  return text ? leadingInteger(text) : defaultValue;
+}
+
+double ofxXmlSettings::getValue(const std::string& tag, double defaultValue, int which) const {
+  const char* text = textAt(tag, which);
+  return text ? leadingReal(text) : defaultValue;
+}
+
+std::string ofxXmlSettings::getValue(const std::string& tag, const std::string& defaultValue, int which) const {
+  const char* text = textAt(tag, which);
+  return text ? text : defaultValue;
+}
+
+int ofxXmlSettings::setValue(const std::string& tag, double value, int which) {
+  return writeText(tag, fixedNineDecimals(value), which, false);
+}
+
+int ofxXmlSettings::setValue(const std::string& tag, const std::string& value, int which) {
+  return writeText(tag, value, which, false);
+}
+
+int ofxXmlSettings::addValue(const std::string& tag, int value) {
+  return writeText(tag, std::to_string(value), 0, true);
+}
+
+bool ofxXmlSettings::tagExists(const std::string& tag, int which) const {
+  return findElement(tag, which) != nullptr;
+}
+
+int ofxXmlSettings::writeText(const std::string& tag, const std::string& text, int which, bool alwaysAppend) {
+  const std::vector<std::string> steps = tagSteps(tag);
+  if (steps.empty() || which < 0) return -1;
+  TiXmlNode* parent = document_.get();
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    TiXmlElement* group = nthChild(parent, steps[i], 0);
+    parent = group ? group : appendChild(parent, steps[i]);
+  }
+  const std::string& name = steps.back();
+  TiXmlElement* element = alwaysAppend ? nullptr : nthChild(parent, name, which);
+  int index = which;
+  if (!element) {
+    index = countChildren(parent, name);
+    element = appendChild(parent, name);
+  }
+  element->Clear();
+  if (!text.empty()) element->LinkEndChild(new TiXmlText(text));
+  return index;
+}

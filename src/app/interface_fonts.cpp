@@ -5,7 +5,7 @@
 
 #include "ofDataPath.h"
 #include "ofLog.h"
-#include "ofTrueTypeFont.h"
+#include "systemTextFont.h"
 
 namespace {
 
@@ -20,12 +20,10 @@ bool isReadableFile(const std::string& path) {
 
 }  // namespace
 
-std::string textFontPath() { return ofFindTextFontFile(); }
-
 void addInterfaceFonts(int uiScale) {
   ImGuiIO& io = ImGui::GetIO();
   // The library would abort on a font file it cannot read, and merging needs a font to merge into.
-  const std::string textFont = textFontPath();
+  const std::string textFont = systemTextFontPath();
   if (!isReadableFile(textFont)) {
     ofLogNotice() << "Interface font not found: " << textFont;
   } else {

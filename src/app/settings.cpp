@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <variant>
 
@@ -68,8 +69,8 @@ const SettingKey kSettingKeys[] = {
     {"ADVANCED:NOTEONOFF", &ofApp::noteOnOffEnabled, "0"},
     {"ADVANCED:SHOWSPLASH", &ofApp::showSplash, "1"},
 };
-constexpr const char* kWizardKey = "RUNSETUPWIZARD";
-constexpr const char* kWizardDefault = "1";
+// The top-level key; a saved file always holds 0 (see saveXmlPressed).
+const SettingKey kWizardKey = {"RUNSETUPWIZARD", &ofApp::wizardOpen, "1"};
 
 // The frame-rate limits the Preferences window offers.
 constexpr int kLowestFrameRate = 30;
@@ -78,43 +79,33 @@ constexpr unsigned int kSampleRateForZero = 44100;
 
 std::string settingsFilePath() { return ofToDataPath("settings.xml", true); }
 
-// The key's text in the document, or its default when the element is missing or holds no text.
-std::string storedText(const ofxXmlSettings& xml, const char* path, const char* defaultText) {
-  std::string text = xml.getValue(path, std::string());
-  return text.empty() ? defaultText : text;
-}
-
-// Stores a key's text in its member. A number that is out of range for its member, or a real that is
-// not finite, takes the key's default instead, so nothing downstream divides by or sizes with it.
+// Stores a key's value in its member; a missing key, or one without text, reads as the key's default.
+// The document reads a number it cannot use (not a number, out of int's range, not finite) as 0; the
+// sound values for the members where 0 or a negative value would do harm come after all keys are read.
 struct KeyReader {
   ofApp& app;
-  const std::string& text;
-  const char* defaultText;
+  const ofxXmlSettings& xml;
+  const SettingKey& key;
 
-  void operator()(std::string ofApp::*member) const { app.*member = text; }
-  void operator()(int ofApp::*member) const {
-    app.*member = readLeadingInt(text).value_or(*readLeadingInt(defaultText));
-  }
+  void operator()(std::string ofApp::*member) const { app.*member = xml.getValue(key.path, std::string(key.defaultText)); }
+  void operator()(int ofApp::*member) const { app.*member = xml.getValue(key.path, defaultInt()); }
   void operator()(unsigned int ofApp::*member) const {
-    std::optional<int> value = readLeadingInt(text);
-    if (!value || *value < 0) value = readLeadingInt(defaultText);
-    app.*member = static_cast<unsigned int>(*value);
+    const int value = xml.getValue(key.path, defaultInt());
+    app.*member = static_cast<unsigned int>(value < 0 ? defaultInt() : value);
   }
-  void operator()(bool ofApp::*member) const {
-    const std::optional<int> value = readLeadingInt(text);
-    app.*member = !value || *value != 0;  // a number too large for int is still not 0
-  }
+  void operator()(bool ofApp::*member) const { app.*member = xml.getValue(key.path, defaultInt()) != 0; }
   void operator()(float ofApp::*member) const {
-    std::optional<double> value = readLeadingReal(text);
-    if (!value || std::fabs(*value) > FLT_MAX) value = readLeadingReal(defaultText);
-    app.*member = static_cast<float>(*value);
+    const double value = xml.getValue(key.path, defaultReal());
+    // Beyond float's range the narrowed value would be infinite.
+    app.*member = static_cast<float>(std::fabs(value) > FLT_MAX ? defaultReal() : value);
   }
-  void operator()(double ofApp::*member) const {
-    app.*member = readLeadingReal(text).value_or(*readLeadingReal(defaultText));
-  }
+  void operator()(double ofApp::*member) const { app.*member = xml.getValue(key.path, defaultReal()); }
   void operator()(WaveColourChannel target) const {
-    app.waveColorBytes.*target.channel = colourChannelFromInt(readLeadingInt(text));
+    app.waveColorBytes.*target.channel = colourChannelFromInt(xml.getValue(key.path, defaultInt()));
   }
+
+  int defaultInt() const { return std::atoi(key.defaultText); }
+  double defaultReal() const { return std::atof(key.defaultText); }
 };
 
 struct KeyWriter {
@@ -142,11 +133,8 @@ void ofApp::loadSettings() {
     settingsXml.clear();
   }
 
-  for (const SettingKey& key : kSettingKeys) {
-    const std::string text = storedText(settingsXml, key.path, key.defaultText);
-    std::visit(KeyReader{*this, text, key.defaultText}, key.target);
-  }
-  KeyReader{*this, storedText(settingsXml, kWizardKey, kWizardDefault), kWizardDefault}(&ofApp::wizardOpen);
+  for (const SettingKey& key : kSettingKeys) std::visit(KeyReader{*this, settingsXml, key}, key.target);
+  std::visit(KeyReader{*this, settingsXml, kWizardKey}, kWizardKey.target);
 
   applyRecordFormatLabel();
   applyWaveColourBytes();
@@ -184,14 +172,14 @@ void ofApp::saveXmlPressed() {
   settingsXml.clear();
   for (const SettingKey& key : kSettingKeys) std::visit(KeyWriter{*this, settingsXml, key.path}, key.target);
   // A saved file never opens the wizard at the next start.
-  settingsXml.addValue(kWizardKey, 0);
+  settingsXml.addValue(kWizardKey.path, 0);
 
   saveOk = settingsXml.saveFile(settingsFilePath());
   if (saveOk) std::cout << "Settings saved to XML!" << std::endl;
 }
 
 void ofApp::saveWizardFlagOnly() {
-  settingsXml.setValue(kWizardKey, 0);
+  settingsXml.setValue(kWizardKey.path, 0);
   settingsXml.saveFile(settingsFilePath());
 }
 

@@ -9,6 +9,7 @@
 #include "ofDataPath.h"
 #include "ofElapsedTime.h"
 #include "ofLog.h"
+#include "systemTextFont.h"
 #include "window_geometry.h"
 
 void ofApp::setup() {
@@ -33,7 +34,7 @@ void ofApp::setup() {
   gui.setup(nullptr, true);
   ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
 
-  if (font.load(textFontPath(), uiScale, true, true, false, 0.3f, 0)) {
+  if (font.load(systemTextFontPath(), uiScale, true, true, false, 0.3f, 0)) {
     ofLogNotice() << "Font loaded succesfully.";
   } else {
     ofLogNotice() << "Failed to load font!";

@@ -1,0 +1,197 @@
+#include "ofSoundStream.h"
+
+#include <algorithm>
+
+#include "platformLog.h"
+#include "soundDevices.h"
+
+namespace {
+
+const char* const kModule = "ofSoundStream";
+// Under JACK the stream is a client of this name; other clients connect to its ports by it.
+const char* const kClientName = "cutgraph";
+// Far above what any interface offers, and keeps the rounding from overflowing.
+constexpr unsigned int kLargestBufferSize = 1u << 16;
+
+unsigned int roundUpToPowerOfTwo(unsigned int frames) {
+  unsigned int rounded = 1;
+  while (rounded < frames && rounded < kLargestBufferSize) rounded <<= 1;
+  return rounded;
+}
+
+// The device the stream uses for one direction: the chosen one as the interface lists it now, or the
+// interface's default device when none was chosen.
+std::optional<ofSoundDevice> deviceToOpen(RtAudio& audio, const std::vector<ofSoundDevice>& devices,
+                                          const ofSoundDevice* chosen, bool input) {
+  if (chosen) return findSoundDevice(devices, *chosen);
+  const unsigned int id = input ? audio.getDefaultInputDevice() : audio.getDefaultOutputDevice();
+  for (const ofSoundDevice& device : devices) {
+    if (device.deviceID == static_cast<int>(id)) return device;
+  }
+  return std::nullopt;
+}
+
+// JACK runs every client at the server's rate, so a stream on it opens at that rate instead of failing.
+unsigned int rateToOpen(const ofSoundDevice& device, unsigned int asked) {
+  const auto& rates = device.sampleRates;
+  if (device.api != ofSoundDevice::Api::JACK || rates.empty()) return asked;
+  if (std::find(rates.begin(), rates.end(), asked) != rates.end()) return asked;
+  platformLog(PlatformLogLevel::notice, kModule,
+              "JACK runs at " + std::to_string(rates.front()) + " Hz, so the stream does too (asked for " +
+                  std::to_string(asked) + " Hz)");
+  return rates.front();
+}
+
+}  // namespace
+
+ofSoundStream::ofSoundStream() {
+  // Over- and underruns are counted on the audio thread, which must not log; the main loop reports them.
+  ofAddListener(ofEvents().update, this, &ofSoundStream::onUpdate, OF_EVENT_ORDER_BEFORE_APP);
+}
+
+ofSoundStream::~ofSoundStream() {
+  close();
+  ofRemoveListener(ofEvents().update, this, &ofSoundStream::onUpdate, OF_EVENT_ORDER_BEFORE_APP);
+}
+
+std::vector<ofSoundDevice> ofSoundStream::getDeviceList(ofSoundDevice::Api api) const { return listSoundDevices(api); }
+
+std::vector<ofSoundDevice> ofSoundStream::getMatchingDevices(const std::string& name, unsigned int inChannels,
+                                                             unsigned int outChannels, ofSoundDevice::Api api) const {
+  std::vector<ofSoundDevice> matching;
+  for (const ofSoundDevice& device : listSoundDevices(api)) {
+    if (device.name.find(name) == std::string::npos) continue;
+    if (inChannels != UINT_MAX && device.inputChannels < inChannels) continue;
+    if (outChannels != UINT_MAX && device.outputChannels < outChannels) continue;
+    matching.push_back(device);
+  }
+  return matching;
+}
+
+bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
+  close();
+  const unsigned int inChannels = settings.numInputChannels;
+  const unsigned int outChannels = settings.numOutputChannels;
+  const ofSoundDevice* inChosen = inChannels > 0 ? settings.getInDevice() : nullptr;
+  const ofSoundDevice* outChosen = outChannels > 0 ? settings.getOutDevice() : nullptr;
+  const auto fail = [this](const std::string& problem) {
+    audio_.reset();
+    platformLog(PlatformLogLevel::error, kModule, "setup(): " + problem);
+    return false;
+  };
+  if (inChannels == 0 && outChannels == 0) return fail("no input or output channels asked for");
+
+  const ofSoundDevice::Api api =
+      concreteSoundApi(inChosen ? inChosen->api : outChosen ? outChosen->api : ofSoundDevice::Api::DEFAULT);
+  if (inChosen && outChosen && concreteSoundApi(outChosen->api) != api) {
+    return fail("the input and the output device are on different interfaces");
+  }
+
+  try {
+    audio_ = std::make_unique<RtAudio>(toRtAudioApi(api));
+    audio_->showWarnings(false);
+    const std::vector<ofSoundDevice> devices = listSoundDevices(api);
+    std::optional<ofSoundDevice> inDevice, outDevice;
+    if (inChannels > 0 && !(inDevice = deviceToOpen(*audio_, devices, inChosen, true))) {
+      return fail("no input device " + (inChosen ? "\"" + inChosen->name + "\"" : std::string("to use")));
+    }
+    if (outChannels > 0 && !(outDevice = deviceToOpen(*audio_, devices, outChosen, false))) {
+      return fail("no output device " + (outChosen ? "\"" + outChosen->name + "\"" : std::string("to use")));
+    }
+
+    RtAudio::StreamParameters inParameters, outParameters;
+    if (inDevice) inParameters = {static_cast<unsigned int>(inDevice->deviceID), inChannels, 0};
+    if (outDevice) outParameters = {static_cast<unsigned int>(outDevice->deviceID), outChannels, 0};
+    RtAudio::StreamOptions options;
+    // RtAudio falls back to ordinary scheduling where realtime is refused; JACK schedules its own thread.
+    options.flags = RTAUDIO_SCHEDULE_REALTIME;
+    options.priority = 1;
+    options.numberOfBuffers = settings.numBuffers;
+    options.streamName = kClientName;
+    unsigned int frames = roundUpToPowerOfTwo(settings.bufferSize);
+    const unsigned int rate = rateToOpen(inDevice ? *inDevice : *outDevice, settings.sampleRate);
+
+    audioThread_.input = settings.getInListener();
+    audioThread_.output = settings.getOutListener();
+    audioThread_.inputChannels = inChannels;
+    audioThread_.outputChannels = outChannels;
+    audioThread_.xruns.store(0);
+    audio_->openStream(outDevice ? &outParameters : nullptr, inDevice ? &inParameters : nullptr, RTAUDIO_FLOAT32,
+                       rate, &frames, &ofSoundStream::onBuffer, &audioThread_, &options);
+    bufferSize_ = frames;
+    audio_->startStream();
+  } catch (const std::exception& e) {
+    return fail(e.what());  // resetting audio_ closes a stream that opened but did not start
+  }
+  return true;
+}
+
+void ofSoundStream::stop() {
+  if (!audio_) return;
+  try {
+    // Aborting rather than draining: what is still queued is live sound nobody waits for, and a drain
+    // can wait forever on a server that has gone.
+    if (audio_->isStreamRunning()) audio_->abortStream();
+  } catch (const std::exception& e) {
+    platformLog(PlatformLogLevel::error, kModule, std::string("stop(): ") + e.what());
+  }
+  reportXruns();
+}
+
+void ofSoundStream::close() {
+  if (!audio_) return;
+  stop();
+  try {
+    if (audio_->isStreamOpen()) audio_->closeStream();
+  } catch (const std::exception& e) {
+    platformLog(PlatformLogLevel::error, kModule, std::string("close(): ") + e.what());
+  }
+  audio_.reset();
+  bufferSize_ = 0;
+}
+
+bool ofSoundStream::isOpen() const { return audio_ && audio_->isStreamOpen(); }
+
+unsigned int ofSoundStream::getSampleRate() const {
+  if (!isOpen()) return 0;
+  try {
+    return audio_->getStreamSampleRate();
+  } catch (const std::exception& e) {
+    platformLog(PlatformLogLevel::error, kModule, std::string("getSampleRate(): ") + e.what());
+    return 0;
+  }
+}
+
+unsigned int ofSoundStream::getBufferSize() const { return isOpen() ? bufferSize_ : 0; }
+
+int ofSoundStream::onBuffer(void* output, void* input, unsigned int frames, double /*streamTime*/, unsigned int status,
+                            void* state) {
+  AudioThreadState& thread = *static_cast<AudioThreadState*>(state);
+  if (status != 0) thread.xruns.fetch_add(1, std::memory_order_relaxed);
+  if (input && thread.input) {
+    thread.input->audioIn(static_cast<float*>(input), static_cast<int>(frames), static_cast<int>(thread.inputChannels));
+  }
+  if (output) {
+    // RtAudio hands over whatever the buffer held last time; a listener that writes nothing sends silence.
+    float* samples = static_cast<float*>(output);
+    std::fill_n(samples, static_cast<size_t>(frames) * thread.outputChannels, 0.0f);
+    if (thread.output) thread.output->audioOut(samples, static_cast<int>(frames), static_cast<int>(thread.outputChannels));
+  }
+  return 0;
+}
+
+void ofSoundStream::reportXruns() {
+  if (audioThread_.xruns.exchange(0, std::memory_order_relaxed) > 0) {
+    platformLog(PlatformLogLevel::warning, kModule, "stream over/underflow detected");
+  }
+}
+
+namespace {
+ofSoundStream& defaultSoundStream() {
+  static ofSoundStream stream;
+  return stream;
+}
+}  // namespace
+
+void ofSoundStreamStop() { defaultSoundStream().stop(); }
+void ofSoundStreamClose() { defaultSoundStream().close(); }

@@ -1,0 +1,124 @@
+#pragma once
+// The sound stream: lists audio devices and runs one stream whose buffers reach an input and an output
+// listener, over RtAudio.
+//
+// Devices come from one interface at a time. The default interface is JACK while a JACK server runs and
+// the ALSA hardware devices otherwise; listing, matching by name and opening all use it. Under JACK the
+// server fixes the sample rate and the buffer size, so read back what the stream really got with
+// getSampleRate() and getBufferSize() after setup().
+
+#include <atomic>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ofBaseSound.h"
+#include "ofEvents.h"
+
+class RtAudio;
+
+class ofSoundDevice {
+ public:
+  enum class Api {
+    UNSPECIFIED,  // no interface chosen: the default one is used
+    DEFAULT,      // JACK while a JACK server runs, else ALSA (hardware devices only)
+    ALSA,
+    JACK,
+  };
+
+  Api api = Api::UNSPECIFIED;  // a listed device always names its concrete interface, ALSA or JACK
+  std::string name;
+  int deviceID = -1;  // the interface's device number at the time of listing
+  unsigned int inputChannels = 0;
+  unsigned int outputChannels = 0;
+  bool isDefaultInput = false;
+  bool isDefaultOutput = false;
+  std::vector<unsigned int> sampleRates;
+};
+
+class ofSoundStreamSettings {
+ public:
+  unsigned int sampleRate = 44100;
+  unsigned int bufferSize = 256;  // frames; setup() rounds it up to a power of two
+  unsigned int numBuffers = 4;
+  unsigned int numInputChannels = 0;
+  unsigned int numOutputChannels = 0;
+
+  void setInDevice(const ofSoundDevice& device) { inDevice_ = device; }
+  void setOutDevice(const ofSoundDevice& device) { outDevice_ = device; }
+  // Null when none was set: channels asked for without a device go to the interface's default device.
+  const ofSoundDevice* getInDevice() const { return inDevice_ ? &*inDevice_ : nullptr; }
+  const ofSoundDevice* getOutDevice() const { return outDevice_ ? &*outDevice_ : nullptr; }
+
+  void setInListener(ofBaseSoundInput* listener) { inListener_ = listener; }
+  void setOutListener(ofBaseSoundOutput* listener) { outListener_ = listener; }
+  ofBaseSoundInput* getInListener() const { return inListener_; }
+  ofBaseSoundOutput* getOutListener() const { return outListener_; }
+
+ private:
+  std::optional<ofSoundDevice> inDevice_, outDevice_;
+  ofBaseSoundInput* inListener_ = nullptr;
+  ofBaseSoundOutput* outListener_ = nullptr;
+};
+
+class ofSoundStream {
+ public:
+  ofSoundStream();
+  // Stops and closes the stream: once the destructor has returned no callback runs any more, so the
+  // listeners and whatever they use may go after it.
+  ~ofSoundStream();
+  ofSoundStream(const ofSoundStream&) = delete;
+  ofSoundStream& operator=(const ofSoundStream&) = delete;
+
+  // The interface's devices in its own order; empty when it has none or cannot be reached.
+  std::vector<ofSoundDevice> getDeviceList(ofSoundDevice::Api api = ofSoundDevice::Api::DEFAULT) const;
+  // In list order, the devices whose name contains `name` and that have at least the given numbers of
+  // input and output channels; UINT_MAX accepts any number.
+  std::vector<ofSoundDevice> getMatchingDevices(const std::string& name, unsigned int inChannels = UINT_MAX,
+                                                unsigned int outChannels = UINT_MAX,
+                                                ofSoundDevice::Api api = ofSoundDevice::Api::DEFAULT) const;
+
+  // Closes the open stream, then opens and starts one of interleaved 32-bit floats with the settings.
+  // Realtime scheduling is asked for and done without where the system refuses it. A failure is logged
+  // as an error, leaves no stream and returns false.
+  //
+  // For every buffer the audio thread calls the input listener's audioIn (when there are input
+  // channels), then the output listener's audioOut with a zeroed buffer (when there are output
+  // channels). Both get the frames of this buffer and their own channel count: use those as strides.
+  bool setup(const ofSoundStreamSettings& settings);
+  void stop();   // no callback runs once it returns; the stream stays open
+  void close();  // stops and closes; nothing happens when no stream is open
+
+  bool isOpen() const;
+  // What the open stream really runs at; 0 when no stream is open.
+  unsigned int getSampleRate() const;
+  unsigned int getBufferSize() const;
+
+ private:
+  // What the audio thread reads. The listeners and channel counts are written only while no stream is
+  // open (opening the stream starts the thread that reads them); `xruns` is the only field both
+  // threads touch while it runs, so it is an atomic.
+  struct AudioThreadState {
+    ofBaseSoundInput* input = nullptr;
+    ofBaseSoundOutput* output = nullptr;
+    unsigned int inputChannels = 0;
+    unsigned int outputChannels = 0;
+    std::atomic<unsigned int> xruns{0};
+  };
+
+  static int onBuffer(void* output, void* input, unsigned int frames, double streamTime, unsigned int status,
+                      void* state);
+  void reportXruns();
+  void onUpdate(ofEventArgs&) { reportXruns(); }
+
+  std::unique_ptr<RtAudio> audio_;  // exists exactly while a stream is open
+  AudioThreadState audioThread_;
+  unsigned int bufferSize_ = 0;
+};
+
+// The framework's own default stream, which this program never sets up; they never touch an
+// ofSoundStream object of the program.
+void ofSoundStreamStop();
+void ofSoundStreamClose();

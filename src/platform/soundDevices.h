@@ -1,0 +1,21 @@
+#pragma once
+// Device listing for the sound stream: which interface "default" means on this system and what devices
+// an interface has. RtAudio numbers devices by position, so a device is looked up again by name when a
+// stream opens (under JACK the numbers shift as clients come and go).
+
+#include <rtaudio/RtAudio.h>
+
+#include <optional>
+#include <vector>
+
+#include "ofSoundStream.h"
+
+// ALSA or JACK: JACK while a JACK server runs, else ALSA, for UNSPECIFIED and DEFAULT.
+ofSoundDevice::Api concreteSoundApi(ofSoundDevice::Api api);
+RtAudio::Api toRtAudioApi(ofSoundDevice::Api concreteApi);
+
+std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api);
+
+// The device of `devices` that `wanted` names: the one with its number if the name still agrees, else
+// the first of that name.
+std::optional<ofSoundDevice> findSoundDevice(const std::vector<ofSoundDevice>& devices, const ofSoundDevice& wanted);

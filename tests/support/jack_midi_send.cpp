@@ -1,0 +1,128 @@
+// Sends MIDI control changes from a JACK MIDI output port at given times.
+//
+//   jack-midi-send [-s SERVER] [-n CLIENT] [-c PORT] [-t SECONDS] EVENT...
+//
+// EVENT is MS:CHANNEL:CONTROLLER:VALUE, a control change on CHANNEL (1 to 16) sent MS milliseconds
+// after the port was first connected. The client (CLIENT, default "midisend", on SERVER, default
+// JACK_DEFAULT_SERVER's) has one port, "out". With -c PORT it connects that port to PORT itself;
+// otherwise it waits for a reader to connect, at most SECONDS (default 10). Exits 0 once every event
+// has gone out, 1 on a failure, 2 when nothing connected in time.
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "jack_tool.h"
+
+namespace {
+
+struct Event {
+  jack_nframes_t frame = 0;  // after the first connection
+  unsigned char bytes[3] = {};
+};
+
+struct Sender {
+  jack_client_t* client = nullptr;
+  jack_port_t* port = nullptr;
+  std::vector<Event> events;  // by time; read only while the client is active
+  // Process thread only, apart from the flags.
+  bool started = false;
+  jack_nframes_t startFrame = 0;
+  size_t next = 0;
+  std::atomic<bool> connected{false};
+  std::atomic<bool> done{false};
+};
+
+int process(jack_nframes_t nframes, void* arg) {
+  Sender& sender = *static_cast<Sender*>(arg);
+  void* buffer = jack_port_get_buffer(sender.port, nframes);
+  jack_midi_clear_buffer(buffer);
+  const jack_nframes_t cycleStart = jack_last_frame_time(sender.client);
+  if (!sender.started) {
+    if (jack_port_connected(sender.port) == 0) return 0;
+    sender.started = true;
+    sender.startFrame = cycleStart;
+    sender.connected.store(true);
+  }
+  const jack_nframes_t elapsed = cycleStart - sender.startFrame;
+  while (sender.next < sender.events.size() && sender.events[sender.next].frame < elapsed + nframes) {
+    const Event& event = sender.events[sender.next++];
+    const jack_nframes_t offset = event.frame > elapsed ? event.frame - elapsed : 0;
+    jack_midi_event_write(buffer, offset, event.bytes, sizeof event.bytes);
+  }
+  if (sender.next == sender.events.size()) sender.done.store(true);
+  return 0;
+}
+
+bool parseEvent(const char* text, jack_nframes_t rate, Event& event) {
+  unsigned ms = 0, channel = 0, controller = 0, value = 0;
+  char end = 0;
+  if (std::sscanf(text, "%u:%u:%u:%u%c", &ms, &channel, &controller, &value, &end) != 4 || channel < 1 ||
+      channel > 16 || controller > 127 || value > 127) {
+    std::fprintf(stderr, "jack-midi-send: not an event MS:CHANNEL:CONTROLLER:VALUE: %s\n", text);
+    return false;
+  }
+  event.frame = static_cast<jack_nframes_t>(static_cast<unsigned long long>(ms) * rate / 1000);
+  event.bytes[0] = static_cast<unsigned char>(0xB0 | (channel - 1));
+  event.bytes[1] = static_cast<unsigned char>(controller);
+  event.bytes[2] = static_cast<unsigned char>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* server = nullptr;
+  const char* clientName = "midisend";
+  const char* target = nullptr;
+  int waitSeconds = 10;
+  for (int opt; (opt = getopt(argc, argv, "s:n:c:t:")) != -1;) {
+    if (opt == 's') server = optarg;
+    else if (opt == 'n') clientName = optarg;
+    else if (opt == 'c') target = optarg;
+    else if (opt == 't') waitSeconds = std::atoi(optarg);
+    else return 1;
+  }
+  if (optind == argc) {
+    std::fprintf(stderr, "usage: jack-midi-send [-s SERVER] [-n CLIENT] [-c PORT] [-t SECONDS] EVENT...\n");
+    return 1;
+  }
+
+  Sender sender;
+  sender.client = openJackClient(clientName, server);
+  if (!sender.client) return 1;
+  bool ok = true;
+  for (int i = optind; ok && i < argc; ++i) {
+    Event event;
+    ok = parseEvent(argv[i], jack_get_sample_rate(sender.client), event);
+    sender.events.push_back(event);
+  }
+  std::stable_sort(sender.events.begin(), sender.events.end(),
+                   [](const Event& a, const Event& b) { return a.frame < b.frame; });
+  sender.port = jack_port_register(sender.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  ok = ok && sender.port && jack_set_process_callback(sender.client, process, &sender) == 0 &&
+       jack_activate(sender.client) == 0;
+  if (ok && target && jack_connect(sender.client, jack_port_name(sender.port), target) != 0) {
+    std::fprintf(stderr, "jack-midi-send: cannot connect to %s\n", target);
+    ok = false;
+  }
+  int status = ok ? 0 : 1;
+  if (ok && !waitForFlag(sender.connected, std::chrono::seconds(waitSeconds))) {
+    std::fprintf(stderr, "jack-midi-send: nothing connected to %s:out in %d s\n", clientName, waitSeconds);
+    status = 2;
+  }
+  if (status == 0) {
+    const double lastSeconds = double(sender.events.back().frame) / jack_get_sample_rate(sender.client);
+    if (!waitForFlag(sender.done, std::chrono::milliseconds(static_cast<long>(lastSeconds * 1000) + 10000))) status = 1;
+    sleepForCycles(sender.client, 2);
+  }
+  jack_deactivate(sender.client);
+  jack_client_close(sender.client);
+  return status;
+}

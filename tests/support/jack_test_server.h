@@ -1,0 +1,26 @@
+#pragma once
+// A JACK server with the dummy driver and a name of its own for one test, started and stopped by
+// tests/support/jack-server. Tests run in parallel, each with its own server.
+
+#include <string>
+
+class JackTestServer {
+ public:
+  explicit JackTestServer(unsigned int sampleRate = 48000);
+  ~JackTestServer();  // stops the server by its process id
+  JackTestServer(const JackTestServer&) = delete;
+  JackTestServer& operator=(const JackTestServer&) = delete;
+
+  bool running() const { return pid_ > 0; }
+  const std::string& name() const { return name_; }
+  // Points JACK clients created from now on in this process at this server (JACK_DEFAULT_SERVER).
+  void makeDefault() const;
+
+ private:
+  std::string name_;
+  long pid_ = -1;
+};
+
+// Paths of the JACK test tools, built beside the tests.
+const char* jackWavPlayProgram();
+const char* jackMidiSendProgram();

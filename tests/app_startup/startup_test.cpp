@@ -24,6 +24,8 @@ class Startup : public AppFixture {
     setClockMillis(kSetupMillis);
   }
   void TearDown() override {
+    // As the framework does on quit; it also takes the application off the framework's events.
+    app->exit();
     ofClearElapsedTimeOverride();
     AppFixture::TearDown();
   }
@@ -214,5 +216,4 @@ TEST_F(Startup, TheWheelKeepsTheCompressionWithinItsRange) {
     app->mouseScrolled(wheel);
     EXPECT_FLOAT_EQ(app->vertCompress, c.to) << c.from << " + " << c.scroll;
   }
-  app->exit();
 }

@@ -1,0 +1,103 @@
+#pragma once
+// The program's one window: a GLFW window with an OpenGL 2.1 compatibility context, whose input
+// callbacks become notifications of ofEvents(). Created by ofCreateWindow (ofAppRunner.h).
+
+#include <map>
+#include <string>
+
+#include "ofEvents.h"
+
+struct GLFWwindow;
+
+enum ofWindowMode { OF_WINDOW, OF_FULLSCREEN };
+
+class ofGLFWWindowSettings {
+ public:
+  void setSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    sizeSet_ = true;
+  }
+  void setPosition(int x, int y) {
+    x_ = x;
+    y_ = y;
+    positionSet_ = true;
+  }
+  int getWidth() const { return width_; }
+  int getHeight() const { return height_; }
+  int getX() const { return x_; }
+  int getY() const { return y_; }
+  bool isSizeSet() const { return sizeSet_; }
+  bool isPositionSet() const { return positionSet_; }
+
+  std::string title;
+  ofWindowMode windowMode = OF_WINDOW;
+  int glVersionMajor = 2, glVersionMinor = 1;
+  // When the display offers no multisampled visual the window is made without multisampling.
+  int numSamples = 4;
+  bool doubleBuffering = true;
+  int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 0;
+  bool stereo = false;
+  bool visible = true;
+  bool iconified = false;
+  bool decorated = true;
+  bool resizable = true;
+  int monitor = 0;
+
+ private:
+  int width_ = 1024, height_ = 768;
+  int x_ = 0, y_ = 0;
+  bool sizeSet_ = false, positionSet_ = false;
+};
+
+class ofAppGLFWWindow {
+ public:
+  // Opens the window; isOpen() tells whether that worked (no display, no suitable visual).
+  explicit ofAppGLFWWindow(const ofGLFWWindowSettings& settings);
+  ~ofAppGLFWWindow();
+  ofAppGLFWWindow(const ofAppGLFWWindow&) = delete;
+  ofAppGLFWWindow& operator=(const ofAppGLFWWindow&) = delete;
+
+  bool isOpen() const { return window_ != nullptr; }
+  GLFWwindow* getGLFWWindow() const { return window_; }
+
+  int getWidth() const;
+  int getHeight() const;
+  void setWindowTitle(const std::string& title);
+  void setWindowPosition(int x, int y);
+  void setWindowShape(int width, int height);
+  void setFullscreen(bool fullscreen);
+  void setVerticalSync(bool on);
+  // The window's icon from a PNG file; false when the file cannot be read.
+  bool setWindowIcon(const std::string& pngPath);
+  bool shouldClose() const;
+
+  // Delivers the input that arrived since the last call as events.
+  static void pollEvents();
+  // The primary monitor's size; false when there is none (or no display).
+  static bool primaryScreenSize(int& width, int& height);
+
+  // Makes the context current and sets up the frame: viewport, window-pixel projection with y down,
+  // alpha blending on, cleared with the background colour.
+  void beginFrame();
+  void swapBuffers();
+
+ private:
+  static ofAppGLFWWindow* owner(GLFWwindow* window);
+  static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+  static void onChar(GLFWwindow* window, unsigned int codePoint);
+  static void onCursorPos(GLFWwindow* window, double x, double y);
+  static void onMouseButton(GLFWwindow* window, int button, int action, int mods);
+  static void onScroll(GLFWwindow* window, double x, double y);
+  static void onCursorEnter(GLFWwindow* window, int entered);
+  static void onResize(GLFWwindow* window, int width, int height);
+  static void onDrop(GLFWwindow* window, int count, const char** paths);
+  ofMouseEventArgs mouseArgs(ofMouseEventArgs::Type type, int button) const;
+
+  GLFWwindow* window_ = nullptr;
+  int buttonsDown_ = 0;         // bit per button: a move with one down is a drag
+  double mouseX_ = 0, mouseY_ = 0;
+  std::map<int, int> typedKeys_;  // GLFW key -> the character its press typed, for the release
+  int lastPrintableKey_ = -1;    // the key whose character event is expected next
+  int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // before full screen
+};

@@ -5,6 +5,7 @@
 void ofApp::update() {
   takeScreenRequests();
   updateSaveFlash();
+  updateCrossfaderLabel();
 }
 
 void ofApp::takeScreenRequests() {

@@ -16,6 +16,7 @@ void ofApp::setup() {
   ofSetWindowTitle("Cutgraph - by DORVANE");
   ofSetWindowPosition((ofGetScreenWidth() - ofGetWidth()) / 2, (ofGetScreenHeight() - ofGetHeight()) / 2);
   lastJogTime = static_cast<double>(ofGetElapsedTimeMicros());
+  setJogParams();
 
   ofSetVerticalSync(false);
   ofSetFrameRate(60);
@@ -46,7 +47,11 @@ void ofApp::setup() {
   ofLogNotice() << "window width " << ofGetWidth();
   splashImage.load("images/splash.png");
   logoImage.load("images/Logo_trans.PNG");
+  listMidiInputPorts();
+  listAudioDevices();
   flashFrames = 0;
+  ofAddListener(link.bpmChanged, this, &ofApp::bpmChanged, OF_EVENT_ORDER_AFTER_APP);
+  ofAddListener(link.playStateChanged, this, &ofApp::playStateChanged, OF_EVENT_ORDER_AFTER_APP);
 
   splashStartMillis = static_cast<double>(ofGetElapsedTimeMillis());
   splashTimerActive = true;
@@ -74,6 +79,9 @@ void ofApp::initAfterSettingsLoad() {
   zoomFactorPrev = 0;  // the next update computes visibleSamples from zoomFactor
   crossfaderState = 127;
   prevCrossfaderState = 0;
+  // The devices last, so their callbacks find the values above in place.
+  openMidiInputAtStart();
+  openAudioAtStartup();
 
   appState = kMainScreen;
   const WindowGeometry geometry = mainWindowGeometry(uiScale, ofGetScreenWidth());

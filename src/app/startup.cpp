@@ -45,8 +45,8 @@ void ofApp::setup() {
   appState = kSplashScreen;
   ofLogNotice() << "screenwidth " << ofGetScreenWidth();
   ofLogNotice() << "window width " << ofGetWidth();
-  splashImage.load("images/splash.png");
-  logoImage.load("images/Logo_trans.PNG");
+  splashImage.load(ofToDataPath("images/splash.png"));
+  logoImage.load(ofToDataPath("images/Logo_trans.PNG"));
   listMidiInputPorts();
   listAudioDevices();
   flashFrames = 0;
@@ -86,7 +86,7 @@ void ofApp::initAfterSettingsLoad() {
   appState = kMainScreen;
   const WindowGeometry geometry = mainWindowGeometry(uiScale, ofGetScreenWidth());
   placeWindow(geometry);
-  ofLogNotice() << "main screen";
+  ofLogNotice() << "main screen shown";
 }
 
 void ofApp::placeWindow(const WindowGeometry& geometry) {

@@ -9,21 +9,21 @@
 
 #include "maxiSettings.h"
 #include "ofApp.h"
+#include "settings_numbers.h"
 
 namespace {
 
 constexpr unsigned int kRateForZero = 44100;
-constexpr unsigned int kBufferSizeForZero = 256;
 constexpr unsigned int kTraktorZ2Rate = 48000;
 const char* const kTraktorZ2 = "Traktor Kontrol Z2";
 // A timecode pair needs two input channels.
 constexpr unsigned int kFewestInputChannels = 2;
 
-// Frames the decoder converts per call for a stream buffer of `frames`: the whole buffer while it fits
-// the decoder's input block, else the block, and audioIn decodes the buffer in pieces.
+// Frames the decoder converts per call for a stream that delivers buffers of `frames`: the whole buffer
+// while it fits the decoder's input block, else the block, and audioIn decodes the buffer in pieces.
 unsigned int decoderFramesFor(unsigned int frames) {
   constexpr unsigned int blockFrames = std::extent_v<decltype(ofApp::decoderInput)> / 2;
-  if (frames == 0) return kBufferSizeForZero;
+  if (frames == 0) return soundBufferSize(0);
   return std::min(frames, blockFrames);
 }
 
@@ -156,7 +156,8 @@ void ofApp::setupDecoder(unsigned int sampleRate) {
 
 void ofApp::applyStreamRateAndBufferSize() {
   if (streamSampleRate == 0) streamSampleRate = kRateForZero;
-  streamBufferSize = decoderFramesFor(streamBufferSize);
+  // The stream rounds the size up to a power of two, so asking for one keeps the two in agreement.
+  streamBufferSize = soundBufferSize(streamBufferSize);
   streamSettings.sampleRate = streamSampleRate;
   streamSettings.bufferSize = streamBufferSize;
 }

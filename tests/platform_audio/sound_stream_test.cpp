@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "child_process.h"
-#include "jack_test_server.h"
 #include "ofSoundStream.h"
+#include "on_jack_server.h"
 #include "wait_until.h"
 
 namespace {
@@ -69,20 +69,14 @@ class RecordingListener : public ofBaseSoundInput {
   std::atomic<size_t> frames_{0};
 };
 
-class SoundStreamOnJack : public ::testing::Test {
+class SoundStreamOnJack : public OnJackServer {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.running()) << "could not start a JACK server with the dummy driver";
-    server_.makeDefault();
-  }
   // The dummy driver's one device, as the default interface lists it.
   ofSoundDevice systemDevice() {
     const auto devices = ofSoundStream().getMatchingDevices("system");
     EXPECT_EQ(devices.size(), 1u);
     return devices.empty() ? ofSoundDevice() : devices.front();
   }
-
-  JackTestServer server_{48000};
 };
 
 TEST_F(SoundStreamOnJack, ListsTheServersDevicesWithTheirChannels) {

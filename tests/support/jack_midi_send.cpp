@@ -29,7 +29,8 @@ struct Event {
 
 struct Sender {
   jack_client_t* client = nullptr;
-  jack_port_t* port = nullptr;
+  // Registered after activation, so that a reader that sees the port can connect to it at once.
+  std::atomic<jack_port_t*> port{nullptr};
   std::vector<Event> events;  // by time; read only while the client is active
   // Process thread only, apart from the flags.
   bool started = false;
@@ -41,11 +42,13 @@ struct Sender {
 
 int process(jack_nframes_t nframes, void* arg) {
   Sender& sender = *static_cast<Sender*>(arg);
-  void* buffer = jack_port_get_buffer(sender.port, nframes);
+  jack_port_t* port = sender.port.load();
+  if (!port) return 0;
+  void* buffer = jack_port_get_buffer(port, nframes);
   jack_midi_clear_buffer(buffer);
   const jack_nframes_t cycleStart = jack_last_frame_time(sender.client);
   if (!sender.started) {
-    if (jack_port_connected(sender.port) == 0) return 0;
+    if (jack_port_connected(port) == 0) return 0;
     sender.started = true;
     sender.startFrame = cycleStart;
     sender.connected.store(true);
@@ -105,9 +108,9 @@ int main(int argc, char** argv) {
   }
   std::stable_sort(sender.events.begin(), sender.events.end(),
                    [](const Event& a, const Event& b) { return a.frame < b.frame; });
-  sender.port = jack_port_register(sender.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  ok = ok && sender.port && jack_set_process_callback(sender.client, process, &sender) == 0 &&
-       jack_activate(sender.client) == 0;
+  ok = ok && jack_set_process_callback(sender.client, process, &sender) == 0 && jack_activate(sender.client) == 0;
+  if (ok) sender.port = jack_port_register(sender.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  ok = ok && sender.port.load();
   if (ok && target && jack_connect(sender.client, jack_port_name(sender.port), target) != 0) {
     std::fprintf(stderr, "jack-midi-send: cannot connect to %s\n", target);
     ok = false;

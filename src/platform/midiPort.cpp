@@ -1,0 +1,121 @@
+#include "midiPort.h"
+
+#include <unistd.h>
+
+#include <cctype>
+
+#include "platformLog.h"
+
+namespace {
+
+void logRtMidiError(RtMidiError::Type type, const std::string& text, void* module) {
+  if (type == RtMidiError::DEBUG_WARNING) return;
+  platformLog(type == RtMidiError::WARNING ? PlatformLogLevel::warning : PlatformLogLevel::error,
+              static_cast<const char*>(module), text);
+}
+
+}  // namespace
+
+RtMidi::Api midiApiToUse() { return access("/dev/snd/seq", F_OK) == 0 ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK; }
+
+std::string withoutClientPortNumbers(const std::string& portName) {
+  // The suffix is a blank, digits, a colon and digits.
+  size_t at = portName.size();
+  const auto skipDigits = [&] {
+    const size_t end = at;
+    while (at > 0 && std::isdigit(static_cast<unsigned char>(portName[at - 1]))) --at;
+    return at < end;
+  };
+  if (!skipDigits() || at == 0 || portName[at - 1] != ':') return portName;
+  --at;
+  if (!skipDigits() || at == 0 || portName[at - 1] != ' ') return portName;
+  return portName.substr(0, at - 1);
+}
+
+int findMidiPort(const std::vector<std::string>& ports, const std::string& storedName) {
+  for (size_t i = 0; i < ports.size(); ++i) {
+    if (ports[i] == storedName) return static_cast<int>(i);
+  }
+  const std::string stored = withoutClientPortNumbers(storedName);
+  for (size_t i = 0; i < ports.size(); ++i) {
+    if (withoutClientPortNumbers(ports[i]) == stored) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+MidiPort::MidiPort(const char* module, const char* direction, const char* ownPortName)
+    : module_(module), direction_(direction), ownPortName_(ownPortName) {}
+
+void MidiPort::attach(Owned midi) {
+  midi_ = std::move(midi);
+  // With a handler set RtMidi reports through it instead of printing and throwing.
+  midi_->setErrorCallback(&logRtMidiError, const_cast<char*>(module_));
+}
+
+void MidiPort::fail(const char* what, const std::exception& e) const {
+  platformLog(PlatformLogLevel::error, module_, std::string(what) + ": " + e.what());
+}
+
+std::vector<std::string> MidiPort::list() {
+  std::vector<std::string> ports;
+  if (!midi_) return ports;
+  try {
+    const unsigned int count = midi_->getPortCount();
+    for (unsigned int i = 0; i < count; ++i) ports.push_back(midi_->getPortName(i));
+  } catch (const std::exception& e) {
+    fail("listing ports", e);
+  }
+  return ports;
+}
+
+std::string MidiPort::name(unsigned int index) {
+  const std::vector<std::string> ports = list();
+  return index < ports.size() ? ports[index] : std::string();
+}
+
+void MidiPort::logList() {
+  const std::vector<std::string> ports = list();
+  platformLog(PlatformLogLevel::notice, module_, std::to_string(ports.size()) + " ports available");
+  for (size_t i = 0; i < ports.size(); ++i) {
+    platformLog(PlatformLogLevel::notice, module_, std::to_string(i) + ": " + ports[i]);
+  }
+}
+
+bool MidiPort::open(unsigned int index) {
+  close();
+  const size_t count = list().size();
+  if (index >= count) {
+    platformLog(PlatformLogLevel::error, module_,
+                std::string("no ") + direction_ + " port " + std::to_string(index) + " (" + std::to_string(count) +
+                    " ports)");
+    return false;
+  }
+  try {
+    midi_->openPort(index, ownPortName_);
+    return midi_->isPortOpen();
+  } catch (const std::exception& e) {
+    fail("opening a port", e);
+    return false;
+  }
+}
+
+bool MidiPort::open(const std::string& storedName) {
+  const int index = findMidiPort(list(), storedName);
+  if (index < 0) {
+    close();
+    platformLog(PlatformLogLevel::error, module_, std::string("no ") + direction_ + " port named \"" + storedName + "\"");
+    return false;
+  }
+  return open(static_cast<unsigned int>(index));
+}
+
+void MidiPort::close() {
+  if (!midi_) return;
+  try {
+    midi_->closePort();
+  } catch (const std::exception& e) {
+    fail("closing the port", e);
+  }
+}
+
+bool MidiPort::isOpen() const { return midi_ && midi_->isPortOpen(); }

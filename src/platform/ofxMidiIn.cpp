@@ -1,0 +1,81 @@
+#include "ofxMidiIn.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platformLog.h"
+
+namespace {
+const char* const kModule = "ofxMidiIn";
+}
+
+ofxMidiIn::ofxMidiIn(const std::string& clientName) : port_(kModule, "input", "in") {
+  sem_init(&wake_, 0, 0);
+  delivery_ = std::thread(&ofxMidiIn::deliverMessages, this);
+  port_.start([&] {
+    auto midi = std::make_unique<RtMidiIn>(midiApiToUse(), clientName);
+    midi->setCallback(&ofxMidiIn::onReceived, this);
+    return midi;
+  });
+}
+
+ofxMidiIn::~ofxMidiIn() {
+  port_.stop();  // first, so nothing is queued any more
+  stopping_.store(true);
+  sem_post(&wake_);
+  delivery_.join();
+  sem_destroy(&wake_);
+}
+
+unsigned int ofxMidiIn::getNumInPorts() { return static_cast<unsigned int>(port_.list().size()); }
+
+std::string ofxMidiIn::getInPortName(unsigned int portNumber) { return port_.name(portNumber); }
+
+std::vector<std::string> ofxMidiIn::getInPortList() { return port_.list(); }
+void ofxMidiIn::listInPorts() { port_.logList(); }
+bool ofxMidiIn::openPort(unsigned int portNumber) { return port_.open(portNumber); }
+bool ofxMidiIn::openPort(const std::string& portName) { return port_.open(portName); }
+void ofxMidiIn::closePort() { port_.close(); }
+bool ofxMidiIn::isOpen() const { return port_.isOpen(); }
+
+void ofxMidiIn::ignoreTypes(bool midiSysex, bool midiTiming, bool midiSense) {
+  if (auto* midi = static_cast<RtMidiIn*>(port_.client())) midi->ignoreTypes(midiSysex, midiTiming, midiSense);
+}
+
+void ofxMidiIn::addListener(ofxMidiListener* listener) {
+  std::lock_guard<std::mutex> lock(listenersMutex_);
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+}
+
+void ofxMidiIn::removeListener(ofxMidiListener* listener) {
+  std::lock_guard<std::mutex> lock(listenersMutex_);
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+void ofxMidiIn::onReceived(double /*timeStamp*/, std::vector<unsigned char>* message, void* self) {
+  ofxMidiIn& input = *static_cast<ofxMidiIn*>(self);
+  if (!message || message->empty()) return;
+  if (input.queue_.push(message->data(), message->size())) {
+    sem_post(&input.wake_);
+  } else {
+    input.dropped_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void ofxMidiIn::deliverMessages() {
+  std::vector<unsigned char> bytes;
+  for (;;) {
+    while (sem_wait(&wake_) != 0 && errno == EINTR) {
+    }
+    if (stopping_.load()) return;
+    while (queue_.pop(bytes)) {
+      ofxMidiMessage message(bytes.data(), bytes.size());
+      std::lock_guard<std::mutex> lock(listenersMutex_);
+      for (ofxMidiListener* listener : listeners_) listener->newMidiMessage(message);
+    }
+    if (const unsigned int dropped = dropped_.exchange(0, std::memory_order_relaxed)) {
+      platformLog(PlatformLogLevel::warning, kModule,
+                  std::to_string(dropped) + " messages dropped: the listeners fell behind");
+    }
+  }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// MIDI input over RtMidi: lists and opens an input port and hands every message it receives to the
+// registered listeners, on a delivery thread of its own, one message at a time in arrival order.
+//
+// RtMidi receives on its own thread, which under JACK is the server's process thread, where a listener
+// that locks or allocates would hold up the whole audio graph. So that thread only queues the bytes
+// (MidiMessageQueue: no lock, no allocation) and wakes the delivery thread with a semaphore.
+
+#include <semaphore.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "midiMessageQueue.h"
+#include "midiPort.h"
+#include "ofxMidiMessage.h"
+
+class ofxMidiListener {
+ public:
+  virtual ~ofxMidiListener() = default;
+  // On the input's delivery thread. It must not add or remove listeners of the same input.
+  virtual void newMidiMessage(ofxMidiMessage& message) = 0;
+};
+
+class ofxMidiIn {
+ public:
+  // Under JACK the client name is the JACK client's; with the ALSA sequencer, the sequencer client's.
+  explicit ofxMidiIn(const std::string& clientName = "ofxMidiIn Client");
+  ~ofxMidiIn();
+  ofxMidiIn(const ofxMidiIn&) = delete;
+  ofxMidiIn& operator=(const ofxMidiIn&) = delete;
+
+  unsigned int getNumInPorts();
+  std::string getInPortName(unsigned int portNumber);  // empty when there is no such port
+  std::vector<std::string> getInPortList();
+  void listInPorts();  // to the log
+
+  // Each closes the open port first. A failure is logged and returns false, with no port open.
+  bool openPort(unsigned int portNumber = 0);
+  // The port of exactly that name, else the one that differs only in ALSA's client:port numbers.
+  bool openPort(const std::string& portName);
+  void closePort();
+  bool isOpen() const;
+
+  // Which message kinds RtMidi drops before they reach the listeners.
+  void ignoreTypes(bool midiSysex = true, bool midiTiming = true, bool midiSense = true);
+
+  void addListener(ofxMidiListener* listener);
+  // Once it returns the listener is not called any more (a call in progress has ended).
+  void removeListener(ofxMidiListener* listener);
+
+ private:
+  static void onReceived(double timeStamp, std::vector<unsigned char>* message, void* self);
+  void deliverMessages();
+
+  // Receiving thread to delivery thread: the queue, the drop count and the semaphore.
+  MidiMessageQueue queue_;
+  std::atomic<unsigned int> dropped_{0};
+  sem_t wake_;
+  std::atomic<bool> stopping_{false};
+  // Main thread and delivery thread: the delivery thread holds the lock while it calls the listeners.
+  std::mutex listenersMutex_;
+  std::vector<ofxMidiListener*> listeners_;
+  std::thread delivery_;
+  MidiPort port_;  // main thread only
+};

@@ -1,0 +1,126 @@
+// MIDI without a MIDI system: reading messages of every length, matching stored port names, and the
+// queue between the receiving and the delivering thread.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "midiMessageQueue.h"
+#include "midiPort.h"
+#include "ofxMidiMessage.h"
+
+namespace {
+
+TEST(MidiMessage, ReadsOnlyTheBytesItHas) {
+  struct Case {
+    std::vector<unsigned char> bytes;
+    int status, channel, pitch, velocity, control, value;
+  };
+  const Case cases[] = {
+      {{0xB0, 7, 100}, MIDI_CONTROL_CHANGE, 1, 0, 0, 7, 100},
+      {{0xBF, 127, 0}, MIDI_CONTROL_CHANGE, 16, 0, 0, 127, 0},
+      {{0xB2, 7}, MIDI_CONTROL_CHANGE, 3, 0, 0, 7, 0},  // cut short: no value byte
+      {{0xB2}, MIDI_CONTROL_CHANGE, 3, 0, 0, 0, 0},
+      {{0x91, 60, 127}, MIDI_NOTE_ON, 2, 60, 127, 0, 0},
+      {{0x80, 60, 64}, MIDI_NOTE_OFF, 1, 60, 64, 0, 0},
+      {{0xA4, 61, 33}, MIDI_POLY_AFTERTOUCH, 5, 61, 0, 0, 33},
+      {{0xC5, 12}, MIDI_PROGRAM_CHANGE, 6, 0, 0, 0, 12},
+      {{0xD0, 90}, MIDI_AFTERTOUCH, 1, 0, 0, 0, 90},
+      {{0xE0, 0x23, 0x44}, MIDI_PITCH_BEND, 1, 0, 0, 0, 0x23 | 0x44 << 7},
+      {{0xE0, 0x7F}, MIDI_PITCH_BEND, 1, 0, 0, 0, 0x7F},
+      {{0xF8}, MIDI_TIME_CLOCK, 0, 0, 0, 0, 0},
+      {{0xFE}, MIDI_ACTIVE_SENSING, 0, 0, 0, 0, 0},
+      {{0xF0, 0x7E, 0x01, 0xF7}, MIDI_SYSEX, 0, 0, 0, 0, 0},
+      {{0x40, 0x10}, MIDI_UNKNOWN, 0, 0, 0, 0, 0},  // a data byte where the status belongs
+      {{}, MIDI_UNKNOWN, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    // A heap block of exactly the message's size, so a read past its end shows under AddressSanitizer.
+    auto exact = std::make_unique<unsigned char[]>(c.bytes.size());
+    std::copy(c.bytes.begin(), c.bytes.end(), exact.get());
+    const ofxMidiMessage message(exact.get(), c.bytes.size());
+    const std::string what = ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(message.status, c.status) << what;
+    EXPECT_EQ(message.channel, c.channel) << what;
+    EXPECT_EQ(message.pitch, c.pitch) << what;
+    EXPECT_EQ(message.velocity, c.velocity) << what;
+    EXPECT_EQ(message.control, c.control) << what;
+    EXPECT_EQ(message.value, c.value) << what;
+    EXPECT_EQ(message.bytes, c.bytes) << what;
+  }
+}
+
+TEST(MidiPortName, StoredNamesMatchDespiteNewClientPortNumbers) {
+  const std::vector<std::string> ports = {
+      "Midi Through:Midi Through Port-0 14:0",
+      "DJM-S9:DJM-S9 MIDI 1 28:0",
+      "DJM-S9:DJM-S9 MIDI 1 28:1",
+      "Traktor Kontrol Z2:Traktor Kontrol Z2 MIDI 1 32:0",
+      "midisend:out",
+      "Rev 7:Rev 7 12:0",
+  };
+  struct Case {
+    const char* stored;
+    int expected;
+  };
+  const Case cases[] = {
+      {"DJM-S9:DJM-S9 MIDI 1 28:0", 1},  // exact
+      {"DJM-S9:DJM-S9 MIDI 1 24:0", 1},  // same port, numbered otherwise on an earlier run
+      {"DJM-S9:DJM-S9 MIDI 1 28:1", 2},  // an exact name wins over an earlier near one
+      {"DJM-S9:DJM-S9 MIDI 1", 1},       // stored without numbers
+      {"Traktor Kontrol Z2:Traktor Kontrol Z2 MIDI 1 20:0", 3},
+      {"midisend:out", 4},               // JACK names carry no numbers
+      {"Rev 7:Rev 7 13:0", 5},
+      {"Rev 7:Rev 7", 5},
+      {"Rev 7:Rev", -1},                 // a part of a name is not the name
+      {"DJM-S9:DJM-S9 MIDI 2 28:0", -1},
+      {"midisend", -1},
+      {"n/a", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(findMidiPort(ports, c.stored), c.expected) << c.stored;
+}
+
+TEST(MidiPortName, OnlyATrailingBlankNumberColonNumberIsStripped) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"A:B 14:0", "A:B"},  {"A:B 128:15", "A:B"}, {"A:B14:0", "A:B14:0"}, {"A:B :0", "A:B :0"},
+      {"A:B 14:", "A:B 14:"}, {"14:0", "14:0"},    {" 14:0", ""},          {"A:B 1:2 3:4", "A:B 1:2"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(withoutClientPortNumbers(name), expected) << name;
+}
+
+TEST(MidiMessageQueue, KeepsMessagesWholeAndInOrderAcrossTheRingsEnd) {
+  auto queue = std::make_unique<MidiMessageQueue>();
+  std::vector<unsigned char> out;
+  // Messages of 1 to 5 bytes, 4 more for each length, so pushes and pops wrap many times.
+  for (unsigned round = 0; round < 40000; ++round) {
+    const unsigned char size = static_cast<unsigned char>(1 + round % 5);
+    std::vector<unsigned char> message(size, static_cast<unsigned char>(round));
+    ASSERT_TRUE(queue->push(message.data(), message.size())) << round;
+    ASSERT_TRUE(queue->pop(out)) << round;
+    ASSERT_EQ(out, message) << round;
+  }
+  EXPECT_FALSE(queue->pop(out));
+}
+
+TEST(MidiMessageQueue, DropsWhatDoesNotFitAndKeepsWhatWasQueued) {
+  auto queue = std::make_unique<MidiMessageQueue>();
+  const unsigned char message[3] = {0xB0, 7, 1};
+  size_t queued = 0;
+  while (queue->push(message, sizeof message)) ++queued;
+  EXPECT_EQ(queued, MidiMessageQueue::kCapacity / 7);
+  std::vector<unsigned char> big(MidiMessageQueue::kCapacity);
+  auto empty = std::make_unique<MidiMessageQueue>();
+  EXPECT_FALSE(empty->push(big.data(), big.size()));
+
+  std::vector<unsigned char> out;
+  ASSERT_TRUE(queue->pop(out));
+  EXPECT_EQ(out, std::vector<unsigned char>(message, message + 3));
+  EXPECT_TRUE(queue->push(message, sizeof message));  // room again once one was taken
+  size_t popped = 1;
+  while (queue->pop(out)) ++popped;
+  EXPECT_EQ(popped, queued + 1);
+}
+
+}  // namespace

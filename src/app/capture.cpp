@@ -32,7 +32,7 @@ int clampVisibleSamples(int samples) {
 }  // namespace
 
 int ofApp::decoderBlockFrames() const {
-  return std::clamp(static_cast<int>(streamBufferSize), 1, kMaxDecoderFrames);
+  return std::clamp(static_cast<int>(decoderSetupFrames.load()), 1, kMaxDecoderFrames);
 }
 
 void ofApp::audioIn(float* input, int bufferSize, int nChannels) {

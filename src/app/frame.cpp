@@ -8,6 +8,7 @@ void ofApp::update() {
   updateSaveFlash();
   updateVisibleSamples();
   refreshCurveColours();
+  updateCrossfaderLabel();
 }
 
 void ofApp::takeScreenRequests() {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "TimecodeReader.h"
 #include "curve_window.h"
 #include "history_queue.h"
+#include "midi_message_ring.h"
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
 #include "ofColor.h"
@@ -125,23 +127,39 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int windowTopY = 28;
 
   // ---------------------------------------------------------------------------------------------
-  // Audio devices and decoder set-up (audio_devices.cpp).
+  // Audio devices and decoder set-up (audio_devices.cpp). Main thread only, except where a member
+  // says otherwise.
+  void listAudioDevices();     // setup: the device list and the names the Audio tab offers
+  void openAudioAtStartup();   // initAfterSettingsLoad: the configured device, then the decoder
+  void openAudioDevice();      // the Audio tab and the setup wizard
+  void openOnboardAudioOut();  // output on the default output device, when onboardAudioOut is set
+  void changeDecoder(unsigned int sampleRate);
+
+  // Guards itself: setup (main thread) swaps a new decoder in while update (audio thread) skips that
+  // one buffer instead of waiting; the results are atomics any thread may read.
   TimecodeReader timecodeReader;
   ofSoundStream soundStream;
   ofSoundStreamSettings streamSettings;
   bool streamNeedsSetup = true;
   std::vector<ofSoundDevice> audioDevices;
+  // Grows past 20 names when the system has more devices, so every device can be chosen.
   std::vector<std::string> audioDeviceNames = std::vector<std::string>(20);
   int audioDeviceCount = 0;
   int skippedInputDevices = 0;
   std::string audioDeviceName;
-  bool audioDeviceError = false;
+  bool audioDeviceError = false;  // no device matched, or the stream did not open
+  // The device's channel counts. The openers change them only while no stream is open, and the audio
+  // callbacks are handed their own counts, which they use as the buffers' strides.
   int inputChannelCount = 0;
   int outputChannelCount = 0;
+  // Written by the main thread (settings, Audio tab, wizard); audioIn reads them once per buffer and
+  // limits them to the device's channels in locals.
   int inLeftChannel = 1;
   int inRightChannel = 2;
   int outLeftChannel = 1;
   int outRightChannel = 2;
+  // What the stream asks for; after every opening, what it really runs at (a JACK server fixes both),
+  // with the buffer size held to the decoder block's 512 frames.
   unsigned int streamSampleRate = 44100;
   unsigned int streamBufferSize = 128;
   bool onboardAudioOut = true;
@@ -149,33 +167,90 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::string vinylLabel;
   bool seratoSelected = true;
   bool traktorSelected = false;
+  // Frames per decoder call as the decoder was last set up: 1 to 512, so a block always fits
+  // decoderInput. audioIn decodes a longer device buffer in blocks of this many frames. Written on the
+  // main thread after each decoder set-up, read by the audio thread: an atomic.
+  std::atomic<unsigned int> decoderSetupFrames{256};
+  unsigned int decoderSampleRate = 0;  // the rate the decoder was last set up for
 
+ private:
+  // Sets the decoder up for sampleRate and streamBufferSize with timecodeFormat.
+  void setupDecoder(unsigned int sampleRate);
+  // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really
+  // runs at, on failure reports it through audioDeviceError. Whether it opened.
+  bool startStream();
+  // Defaults for a stored 0, and a buffer size the decoder block can hold.
+  void applyStreamRateAndBufferSize();
+  // After an opener: the sample players' settings and rate ratios, and the decoder when the stream's
+  // rate or buffer size no longer agree with it.
+  void followRunningStream();
+
+ public:
   // ---------------------------------------------------------------------------------------------
   // MIDI input: crossfader and jog wheel (midi_input.cpp).
-  // Audio thread, once per decoder block: crossfaderState from the newest matching message.
+  // MIDI input thread, for every message of the open port while the application listens.
+  void newMidiMessage(ofxMidiMessage& message) override;
+  // Sets crossfaderState from the newest control change of the crossfader among midiMessages; leaves
+  // it when there is none. Any thread (audioIn runs it for every buffer); lock-free.
   void crossfaderFromMessages();
-  // Audio thread, once per decoder block: the ticks since the last block into position and speed.
+  // Audio thread, once per buffer: turns the ticks received since the last call into jogPosition,
+  // jogSpeed and smoothedJogSpeed.
   void jogWheelUpdate();
+  // Main thread.
+  void setJogParams();
+  void listMidiInputPorts();     // setup: midiDeviceNames and midiDeviceCount
+  void openMidiInputAtStart();   // initAfterSettingsLoad, before the audio stream
+  void openMidiPort();           // the MIDI tab and the setup wizard
+  void xfaderMidiLearn();        // each frame of the MIDI-learn screen
+  void updateCrossfaderLabel();  // each frame from update: the label, and publishes the settings
+  // Copies the crossfader and jog settings below into midiInputShared.
+  void publishMidiInputSettings();
+
+  // The port, opened and closed on the main thread; it calls newMidiMessage on its own thread.
   ofxMidiIn midiIn{"ofxMidiIn Client"};
-  std::vector<ofxMidiMessage> midiMessages;
-  size_t maxMidiMessages = 10;
-  int crossfaderState = 127;
+  // Written by the MIDI input thread only, read by any; guards itself without locks (see the class).
+  static constexpr size_t maxMidiMessages = MidiMessageRing::kCapacity;
+  MidiMessageRing midiMessages;
+  // 127 open, 0 closed. Written by the MIDI input and the audio thread (the last writer wins), read by
+  // the main thread: an atomic.
+  std::atomic<int> crossfaderState{127};
+  // The settings as the interface and the settings file know them: main thread only. The MIDI and the
+  // audio thread read the copies in midiInputShared instead.
   int xfaderChannel = 0;
   int xfaderCC = 0;
   bool invertXfader = false;
   std::string xfaderMidiLabel;
   std::string midiDeviceName;
+  // Grows past 20 names when the system has more input ports, so every port can be chosen.
   std::vector<std::string> midiDeviceNames = std::vector<std::string>(20);
   int midiDeviceCount = 0;
   bool midiDeviceError = false;
-  double velocityCalibrationFactor = 0.0;
+  // The share of the old reference kept per frame: it settles within about five seconds at 60 frames.
+  double velocityCalibrationFactor = 0.98;
   bool jogWheelMode = false;
   int jogController = 0;
   int jogChannel = 1;
   int jogCC = 34;
   int jogResolution = 10000;
   double jogScale = 10000.0 / 1800000.0;
-  int jogAccumulator = 1;
+
+  // The copies the MIDI input and the audio thread read, one lock-free atomic each, refreshed by
+  // publishMidiInputSettings. A change reaches them within a frame.
+  struct MidiInputShared {
+    std::atomic<int> xfaderChannel{0};
+    std::atomic<int> xfaderCC{0};
+    std::atomic<bool> invertXfader{false};
+    std::atomic<int> jogChannel{1};
+    std::atomic<int> jogCC{34};
+    std::atomic<double> jogScale{10000.0 / 1800000.0};
+  };
+  MidiInputShared midiInputShared;
+
+  // Ticks received since the last audio buffer, or kNoJogMessage when none came. Added to by the MIDI
+  // input thread, taken and reset by the audio thread in one exchange: an atomic.
+  static constexpr int kNoJogMessage = std::numeric_limits<int>::min();
+  std::atomic<int> jogAccumulator{1};
+  // The audio thread's alone once the stream runs (start-up sets them before).
   double jogPosition = 0.0;
   double lastJogPosition = 0.0;
   double jogDelta = 0.0;
@@ -198,7 +273,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // update()'s history steps: at most 100 trims per queue, then the zoom.
   void trimHistory();
   void updateVisibleSamples();
-  // Frames the decoder takes per call; the decoder must be set up with this block size.
+  // Frames the decoder takes per call: decoderSetupFrames, held to what decoderInput can take.
   int decoderBlockFrames() const;
   // One decoder block of decoderInput: decode, crossfader, jog, the appends, cuts and the beat grid.
   void captureBlock();
@@ -298,12 +373,23 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
 
   // ---------------------------------------------------------------------------------------------
   // Link session, beat grid and tap tempo (link.cpp). The session itself is `link`, declared first.
-  // Audio thread, once per decoder block: linkPhaseSnapshot from the kept phase, beatMarker from it.
+  // Link's own thread: they only log.
+  void bpmChanged(double& bpm);
+  void playStateChanged(bool& playing);
+  // The beat of the four-beat bar, 1 to 4, at a phase within the quantum.
+  static int beatWithinBar(double phase);
+  // Audio thread, once per buffer: linkPhaseSnapshot and beatMarker from the phase Link kept at the
+  // last frame.
   void takeBeatWithinBar();
-  // gridBpm from a loaded loop, and the Link tempo when audio playback is on.
-  void takeTempoFromBeatLoop(double bpm);
-  double linkPhaseSnapshot = 0.0;
-  int beatMarker = 1;
+  // Main thread: the keys, the menu, the Playback tab and loadBeat.
+  void resetDownbeat();
+  void tapTempo();
+  void takeBeatLoopTempo(double loopBpm);
+
+  // Written by the audio thread, read by any: atomics.
+  std::atomic<double> linkPhaseSnapshot{0.0};
+  std::atomic<int> beatMarker{1};
+  // Main thread only.
   float gridBpm = 120.0f;
   int tapBeat = 1;
   double lastTapMs = 0.0;  // 0: no tap yet

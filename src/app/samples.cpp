@@ -37,7 +37,7 @@ void ofApp::setupBeatData() {
 void ofApp::loadBeat(int row) {
   row = std::clamp(row, 0, static_cast<int>(beats.size()) - 1);
   beatSample.load(ofToDataPath("", true) + beats[row].soundPath, 0);
-  takeTempoFromBeatLoop(beats[row].bpm);
+  takeBeatLoopTempo(beats[row].bpm);
   if (!paused.load()) realignBeatToLink();
 }
 

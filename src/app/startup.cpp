@@ -17,6 +17,7 @@ void ofApp::setup() {
   ofSetWindowTitle("Cutgraph - by DORVANE");
   ofSetWindowPosition((ofGetScreenWidth() - ofGetWidth()) / 2, (ofGetScreenHeight() - ofGetHeight()) / 2);
   lastJogTime = static_cast<double>(ofGetElapsedTimeMicros());
+  setJogParams();
 
   ofSetVerticalSync(false);
   ofSetFrameRate(60);
@@ -45,9 +46,13 @@ void ofApp::setup() {
   appState = kSplashScreen;
   ofLogNotice() << "screenwidth " << ofGetScreenWidth();
   ofLogNotice() << "window width " << ofGetWidth();
-  splashImage.load("images/splash.png");
-  logoImage.load("images/Logo_trans.PNG");
+  splashImage.load(ofToDataPath("images/splash.png"));
+  logoImage.load(ofToDataPath("images/Logo_trans.PNG"));
+  listMidiInputPorts();
+  listAudioDevices();
   flashFrames = 0;
+  ofAddListener(link.bpmChanged, this, &ofApp::bpmChanged, OF_EVENT_ORDER_AFTER_APP);
+  ofAddListener(link.playStateChanged, this, &ofApp::playStateChanged, OF_EVENT_ORDER_AFTER_APP);
 
   splashStartMillis = static_cast<double>(ofGetElapsedTimeMillis());
   splashTimerActive = true;
@@ -77,11 +82,14 @@ void ofApp::initAfterSettingsLoad() {
   zoomFactorPrev = 0;  // the next update computes visibleSamples from zoomFactor
   crossfaderState = 127;
   prevCrossfaderState = 0;
+  // The devices last, so their callbacks find the values above in place.
+  openMidiInputAtStart();
+  openAudioAtStartup();
 
   appState = kMainScreen;
   const WindowGeometry geometry = mainWindowGeometry(uiScale, ofGetScreenWidth());
   placeWindow(geometry);
-  ofLogNotice() << "main screen";
+  ofLogNotice() << "main screen shown";
 }
 
 void ofApp::placeWindow(const WindowGeometry& geometry) {

@@ -43,8 +43,13 @@ bool startOpener(const std::string& argument, const char* module) {
   std::string program = "xdg-open";
   std::string target = argument;
   char* const argv[] = {program.data(), target.data(), nullptr};
+  // The handler, and the browser it may become, get no open file of ours (audio or MIDI devices).
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
-  const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  const int error = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     ofLogError(module) << "cannot start xdg-open: " << std::strerror(error);
     return false;

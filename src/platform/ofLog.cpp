@@ -25,18 +25,18 @@ const char* levelName(ofLogLevel level) {
   return "silent";
 }
 
-}  // namespace
-
-void ofSetLogLevel(ofLogLevel level) { minimumLevel = level; }
-ofLogLevel ofGetLogLevel() { return minimumLevel; }
-
-std::string ofFormatLogLine(ofLogLevel level, const std::string& module, const std::string& message) {
+// "[notice ] module: message" and a line break; no module part when the module is empty.
+std::string formatLine(ofLogLevel level, const std::string& module, const std::string& message) {
   std::string name = levelName(level);
   name.resize(std::max<size_t>(name.size(), 7), ' ');
   std::string line = "[" + name + "] ";
   if (!module.empty()) line += module + ": ";
-  return line + message;
+  return line + message + "\n";
 }
+
+}  // namespace
+
+void ofSetLogLevel(ofLogLevel level) { minimumLevel = level; }
 
 ofLog::ofLog() : ofLog(OF_LOG_NOTICE, "", "") {}
 ofLog::ofLog(ofLogLevel level) : ofLog(level, "", "") {}
@@ -48,7 +48,7 @@ ofLog::ofLog(ofLogLevel level, const std::string& module, const std::string& mes
 
 ofLog::~ofLog() {
   if (level_ < minimumLevel.load() || level_ >= OF_LOG_SILENT) return;
-  const std::string line = ofFormatLogLine(level_, module_, message_.str()) + "\n";
+  const std::string line = formatLine(level_, module_, message_.str());
   std::FILE* stream = level_ >= OF_LOG_ERROR ? stderr : stdout;
   std::lock_guard<std::mutex> lock(writeMutex);
   std::fwrite(line.data(), 1, line.size(), stream);

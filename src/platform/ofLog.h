@@ -26,10 +26,6 @@ enum ofLogLevel {
 
 // Lines below this level are dropped; notice by default.
 void ofSetLogLevel(ofLogLevel level);
-ofLogLevel ofGetLogLevel();
-
-// The whole line as it is written, without the line break.
-std::string ofFormatLogLine(ofLogLevel level, const std::string& module, const std::string& message);
 
 class ofLog {
  public:

@@ -56,25 +56,34 @@ const char* skipDigits(const char* text) {
   return text;
 }
 
-// The sign is kept for from_chars only when it is a minus; it does not take a plus.
-const char* skipPlus(const char* text) { return *text == '+' ? text + 1 : text; }
+// After leading blanks and one optional sign: where from_chars starts (it takes a minus but not a
+// plus) and where the number's digits start.
+struct NumberText {
+  const char* parseFrom;
+  const char* body;
+};
+
+NumberText numberText(const char* text) {
+  text = skipBlanks(text);
+  if (*text == '+') return {text + 1, text + 1};
+  if (*text == '-') return {text, text + 1};
+  return {text, text};
+}
 
 int leadingInteger(const char* text) {
-  const char* start = skipPlus(skipBlanks(text));
-  const char* digits = *start == '-' ? start + 1 : start;
+  const NumberText number = numberText(text);
+  if (!isDigit(*number.body)) return 0;
   int value = 0;
-  if (!isDigit(*digits)) return 0;
-  const auto [end, error] = std::from_chars(start, skipDigits(digits), value);
+  const auto [end, error] = std::from_chars(number.parseFrom, skipDigits(number.body), value);
   return error == std::errc() ? value : 0;
 }
 
 // Only the plain decimal forms count: digits with an optional point and exponent. "inf", "nan" and
 // hexadecimal text are not numbers here.
 double leadingReal(const char* text) {
-  const char* start = skipPlus(skipBlanks(text));
-  const char* at = *start == '-' ? start + 1 : start;
-  const char* mantissa = at;
-  at = skipDigits(at);
+  const NumberText number = numberText(text);
+  const char* mantissa = number.body;
+  const char* at = skipDigits(mantissa);
   if (*at == '.') at = skipDigits(at + 1);
   const bool hasDigits = isDigit(*mantissa) || (*mantissa == '.' && isDigit(mantissa[1]));
   if (!hasDigits) return 0.0;
@@ -84,7 +93,7 @@ double leadingReal(const char* text) {
     if (isDigit(*exponent)) at = skipDigits(exponent);
   }
   double value = 0.0;
-  const auto [end, error] = std::from_chars(start, at, value);
+  const auto [end, error] = std::from_chars(number.parseFrom, at, value);
   return error == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 

@@ -13,7 +13,7 @@ void CaptureFixture::SetUp() {
   setenv("PUBLIC", publicFolder.c_str(), 1);
   app = std::make_unique<ofApp>();
   app->fillHistoryWithZeros();
-  app->streamBufferSize = kBlock;
+  app->decoderSetupFrames = kBlock;
   app->timecodeReader.setup(44100, kBlock, "serato_2a");
 }
 

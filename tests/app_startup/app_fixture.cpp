@@ -34,6 +34,12 @@ std::string AppFixture::readSettings() const {
   return text.str();
 }
 
+void AppFixture::installDataFiles() const {
+  for (const char* folder : {"fonts", "images"}) {
+    fs::copy(fs::path(CUTGRAPH_DATA_DIR) / folder, fs::path(dataFolder()) / folder, fs::copy_options::recursive);
+  }
+}
+
 void AppFixture::removeDataFolder() const { fs::remove_all(publicFolder + "/Documents"); }
 
 std::string settingsWithKey(const std::string& group, const std::string& key, const std::string& text) {

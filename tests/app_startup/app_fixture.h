@@ -3,6 +3,7 @@
 // tests of start-up and the settings file share. The object joins Link, so these tests run inside
 // tests/support/netns-run.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,6 +22,8 @@ class AppFixture : public ::testing::Test {
   void writeSettings(const std::string& contents) const;
   std::string readSettings() const;
   void removeDataFolder() const;
+  // The program's fonts and images, as the installation puts them into the data folder.
+  void installDataFiles() const;
 
   // A second object, as the next run of the program would have.
   std::unique_ptr<ofApp> nextRun() const { return std::make_unique<ofApp>(); }

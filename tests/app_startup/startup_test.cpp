@@ -21,6 +21,7 @@ class Startup : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
+    installDataFiles();
     setClockMillis(kSetupMillis);
   }
   void TearDown() override {
@@ -92,7 +93,14 @@ TEST_F(Startup, TheSplashStaysFor5000msAndTheNextFrameLeavesIt) {
   setClockMillis(kSetupMillis + 5000.0);
   frame();
   EXPECT_EQ(app->appState, ofApp::kSplashScreen);
-  ASSERT_EQ(recorder.images().size(), 1u);  // the splash picture (empty without the data files)
+  // The splash picture at its own size at uiScale 10, centred at the window's top.
+  const auto images = recorder.images();
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_GT(images[0].width, 0.0f);
+  EXPECT_FLOAT_EQ(images[0].width, app->splashImage.getWidth());
+  EXPECT_FLOAT_EQ(images[0].height, app->splashImage.getHeight());
+  EXPECT_FLOAT_EQ(images[0].x, (1024.0f - images[0].width) / 2.0f);
+  EXPECT_FLOAT_EQ(images[0].y, 0.0f);
 
   setClockMillis(kSetupMillis + 5001.0);
   frame();

@@ -50,6 +50,36 @@ class IconFont(unittest.TestCase):
                 self.assertGreater((DATA / "fonts" / name).stat().st_size, 0)
 
 
+class Images(unittest.TestCase):
+    # name, exact size (or None), square of at least 32 pixels (the window icon), transparent ground
+    IMAGES = [("splash.png", (1024, 768), False, False),  # fills the window at interface scale 10
+              ("Logo_trans.PNG", None, False, True),
+              ("cg.png", None, True, True)]
+
+    def probe(self, name, expression, *operations):
+        command = ["convert", str(DATA / "images" / name), *operations, "-format", expression, "info:"]
+        return subprocess.run(command, capture_output=True, text=True, check=True).stdout.split()
+
+    def test_sizes_ground_and_that_something_is_drawn(self):
+        for name, size, square, transparent in self.IMAGES:
+            with self.subTest(name=name):
+                width, height, colours = map(int, self.probe(name, "%w %h %k"))
+                if size:
+                    self.assertEqual((width, height), size)
+                if square:
+                    self.assertEqual(width, height)
+                    self.assertGreaterEqual(width, 32)
+                self.assertGreater(colours, 100, "looks blank")
+                # the alpha channel as grey: the corner's opacity and the share of the picture covered
+                corner, coverage = map(float, self.probe(name, "%[fx:p{0,0}] %[fx:mean]",
+                                                         "-alpha", "extract"))
+                if transparent:
+                    self.assertEqual(corner, 0.0)
+                    self.assertTrue(0.1 < coverage < 1.0, coverage)
+                else:
+                    self.assertEqual(self.probe(name, "%[opaque]"), ["true"])
+
+
 def read_wav(path):
     """Returns (channels, sample width, rate, list of the first channel's samples) straight from the
     WAV header and data, as the program's loader reads them."""

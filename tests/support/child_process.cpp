@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,11 +55,11 @@ int ChildProcess::wait(std::chrono::milliseconds timeout) {
 std::string runForOutput(const std::vector<std::string>& argv, int& exitStatus) {
   exitStatus = -1;
   int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return {};
+  // Close-on-exec, so only the child's standard output holds the write end, not whatever it starts in turn.
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   std::vector<char*> args = argumentPointers(argv);
   pid_t pid = -1;
   const bool started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A JACK server with the dummy driver and a name of its own for one test, started and stopped by
-// tests/support/jack-server. Tests run in parallel, each with its own server.
+// tests/support/jack-server. Tests run in parallel, each with its own server; run the test program under
+// tests/support/jack-isolated (for example as its CROSSCOMPILING_EMULATOR) so the servers stay apart.
 
 #include <string>
 

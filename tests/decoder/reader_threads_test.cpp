@@ -1,0 +1,101 @@
+// setup on the main thread while the audio thread runs update, as when the record format changes
+// during play.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "TimecodeReader.h"
+#include "TimecodeSignal.h"
+
+namespace {
+
+constexpr unsigned int rate = 48000;
+constexpr unsigned int maxFrames = 512;
+
+// Two seconds of signal cut into buffers of maxFrames frames, played round and round.
+std::vector<float> seratoBuffers(int count) {
+    std::vector<float> samples(2 * maxFrames * static_cast<size_t>(count));
+    TimecodeSignal signal("serato_2a", rate, 10000);
+    signal.fill(samples.data(), static_cast<int>(maxFrames) * count);
+    return samples;
+}
+
+class AudioThread {
+public:
+    AudioThread(TimecodeReader& reader, const std::vector<float>& buffers)
+        : thread([this, &reader, &buffers] {
+              const size_t count = buffers.size() / (2 * maxFrames);
+              for (size_t b = 0; !stop.load(); ++b) {
+                  reader.update(&buffers[(b % count) * 2 * maxFrames]);
+                  updates.fetch_add(1);
+                  // A sound card calls back once per buffer, leaving the decoder free in between.
+                  std::this_thread::sleep_for(std::chrono::microseconds(100));
+              }
+          }) {}
+    ~AudioThread() {
+        stop.store(true);
+        thread.join();
+    }
+    long count() const { return updates.load(); }
+    void waitForUpdates(long n) const {
+        const long target = count() + n;
+        while (count() < target) std::this_thread::yield();
+    }
+
+private:
+    std::atomic<bool> stop{false};
+    std::atomic<long> updates{0};
+    std::thread thread;
+};
+
+TEST(TimecodeReaderThreads, FormatChangesDuringPlayLeaveAWorkingReader) {
+    const std::vector<float> buffers = seratoBuffers(200);
+    TimecodeReader reader;
+    reader.setup(rate, maxFrames, "serato_2a");
+    testing::internal::CaptureStderr();
+    {
+        AudioThread audio(reader, buffers);
+        const char* formats[] = {"serato_2a", "traktor_a", "no_such_record", "mixvibes_v2"};
+        const unsigned int sizes[] = {512, 256, 128, 64};
+        for (int i = 0; i < 40; ++i) {
+            reader.setup(rate, sizes[i % 4], formats[i % 4]);
+            audio.waitForUpdates(3);
+            // The getters are read on this thread too.
+            EXPECT_TRUE(std::isfinite(reader.getPitch() + reader.getVelocity() + reader.getRelative()));
+        }
+        reader.setup(rate, maxFrames, "serato_2a");
+        audio.waitForUpdates(100);
+        EXPECT_NEAR(reader.getPitch(), 1.0f, 0.01f);
+        EXPECT_TRUE(reader.isAbsoluteValid());
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+// The first use of a format builds its table in setup; the audio thread goes on decoding the old
+// format meanwhile instead of waiting for the build or skipping buffers.
+TEST(TimecodeReaderThreads, TheAudioThreadRunsOnWhileATableIsBuilt) {
+    const std::vector<float> buffers = seratoBuffers(200);
+    TimecodeReader reader;
+    reader.setup(rate, maxFrames, "serato_2a");
+    timecoder_free_lookup();  // so that traktor_b is surely built below
+    reader.setup(rate, maxFrames, "serato_2a");
+
+    testing::internal::CaptureStderr();
+    AudioThread audio(reader, buffers);
+    audio.waitForUpdates(1);
+    const float relativeBefore = reader.getRelative();
+    reader.setup(rate, maxFrames, "traktor_b");
+    const float recordMsDuringSetup = reader.getRelative() - relativeBefore;
+    const std::string messages = testing::internal::GetCapturedStderr();
+
+    ASSERT_NE(messages.find("Building LUT"), std::string::npos);
+    // Skipping or waiting audio buffers would move the record by a buffer or two at most (10.7 ms
+    // each); decoding on moves it by many, since a table takes a while to build.
+    EXPECT_GT(recordMsDuringSetup, 50.0f) << "the audio thread did not decode while the table was built";
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// Waits for something another thread does, with a deadline so a fault fails the test instead of
+// hanging it.
+
+#include <chrono>
+#include <thread>
+
+template <class Predicate>
+bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}

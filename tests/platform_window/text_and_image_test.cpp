@@ -1,0 +1,127 @@
+// Fonts and images loaded from files and drawn into a recorder.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ofDrawRecorder.h"
+#include "ofImage.h"
+#include "ofTrueTypeFont.h"
+#include "systemTextFont.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "cutgraph-platform-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(ImageTest, LoadsDrawsAndReportsMissingOrBrokenFiles) {
+  TempDir dir;
+  const std::string png = (dir / "picture.PNG").string();
+  std::vector<unsigned char> rgb(6 * 4 * 3, 200);
+  ASSERT_NE(stbi_write_png(png.c_str(), 6, 4, 3, rgb.data(), 6 * 3), 0);
+  std::ofstream(dir / "broken.png") << "not a picture";
+
+  ofImage image;
+  EXPECT_FALSE(image.isAllocated());
+  ASSERT_TRUE(image.load(png));
+  EXPECT_TRUE(image.isAllocated());
+  EXPECT_EQ(image.getWidth(), 6);
+  EXPECT_EQ(image.getHeight(), 4);
+
+  ofDrawRecorder recorder;
+  image.draw(10, 20);
+  image.draw(1, 2, 60, 40);
+  const auto images = recorder.images();
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].x, 10);
+  EXPECT_EQ(images[0].y, 20);
+  EXPECT_EQ(images[0].width, 6);
+  EXPECT_EQ(images[0].height, 4);
+  EXPECT_EQ(images[1].width, 60);
+  EXPECT_EQ(images[1].height, 40);
+
+  for (const std::string& bad : {(dir / "missing.png").string(), (dir / "broken.png").string()}) {
+    EXPECT_FALSE(image.load(bad)) << bad;
+    EXPECT_FALSE(image.isAllocated()) << bad;
+    EXPECT_EQ(image.getWidth(), 0) << bad;
+  }
+  image.draw(0, 0);
+  EXPECT_EQ(recorder.images().size(), 2u);  // an empty image draws nothing
+}
+
+TEST(SystemTextFontTest, FindsLiberationSansOrFallsBack) {
+  const std::string found = systemTextFontPath();
+  EXPECT_TRUE(fs::is_regular_file(found)) << found;
+  EXPECT_NE(found.find("LiberationSans"), std::string::npos) << found;
+
+  // Without fc-match on the PATH the fixed path is the answer.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", "/nonexistent", 1);
+  const std::string fallback = systemTextFontPath();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(fallback, "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+}
+
+class FontTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(font.load(systemTextFontPath(), 10, true, true, false, 0.3f, 0)); }
+  ofTrueTypeFont font;
+};
+
+TEST_F(FontTest, WidthsAddUpAndGrowWithTheSize) {
+  EXPECT_TRUE(font.isLoaded());
+  EXPECT_EQ(font.stringWidth(""), 0);
+  EXPECT_GT(font.stringWidth("a"), 0);
+  EXPECT_FLOAT_EQ(font.stringWidth("MIDI channel: 5"), font.stringWidth("MIDI channel: ") + font.stringWidth("5"));
+  EXPECT_GT(font.getLineHeight(), font.stringWidth("a"));
+
+  ofTrueTypeFont large;
+  ASSERT_TRUE(large.load(systemTextFontPath(), 20));
+  EXPECT_NEAR(large.stringWidth("Practice visualize analyze") / font.stringWidth("Practice visualize analyze"), 2,
+              0.15);
+  EXPECT_NEAR(large.getLineHeight() / font.getLineHeight(), 2, 0.15);
+}
+
+TEST_F(FontTest, CharacterSetDecidesWhatIsDrawn) {
+  EXPECT_GT(font.stringWidth("\xC3\xA9"), 0);  // U+00E9 is in the full set
+  ofTrueTypeFont ascii;
+  ASSERT_TRUE(ascii.load(systemTextFontPath(), 10, true, false));
+  EXPECT_EQ(ascii.stringWidth("\xC3\xA9"), 0);
+  EXPECT_EQ(ascii.stringWidth("a\xC3"), ascii.stringWidth("a"));  // a broken sequence is skipped
+}
+
+TEST_F(FontTest, DrawStringRecordsTextOnItsBaseline) {
+  ofDrawRecorder recorder;
+  font.drawString("Cutgraph", 12, 34);
+  const auto texts = recorder.texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "Cutgraph");
+  EXPECT_EQ(texts[0].x, 12);
+  EXPECT_EQ(texts[0].y, 34);
+}
+
+TEST(FontLoadTest, AMissingFileLeavesTheFontUnloaded) {
+  ofTrueTypeFont font;
+  EXPECT_FALSE(font.load("/nonexistent/arial.ttf", 10));
+  EXPECT_FALSE(font.isLoaded());
+  ofDrawRecorder recorder;
+  font.drawString("nothing", 0, 0);
+  EXPECT_TRUE(recorder.draws.empty());
+  EXPECT_EQ(font.stringWidth("nothing"), 0);
+}
+
+}  // namespace

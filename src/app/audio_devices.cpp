@@ -178,12 +178,7 @@ void ofApp::followRunningStream() {
   maxiSettings::sampleRate = static_cast<int>(streamSampleRate);
   maxiSettings::channels = 2;
   maxiSettings::bufferSize = static_cast<int>(streamBufferSize);
-  // Both samples play at the rate of the last one loaded at start-up, whose rate text begins with it.
-  const double fileRate = std::atof(beatSampleRateText.c_str());
-  if (fileRate > 0.0) {
-    beatSpeed = static_cast<float>(fileRate / streamSampleRate);
-    scratchRateRatio = beatSpeed;
-  }
+  updateRateRatios();
   if (streamSampleRate != decoderSampleRate || streamBufferSize != decoderSetupFrames.load()) {
     setupDecoder(streamSampleRate);
   }

@@ -3,8 +3,11 @@
 #include "ofApp.h"
 
 void ofApp::update() {
+  trimHistory();
   takeScreenRequests();
   updateSaveFlash();
+  updateVisibleSamples();
+  refreshCurveColours();
   updateCrossfaderLabel();
 }
 

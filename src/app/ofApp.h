@@ -24,6 +24,8 @@
 #include <imgui.h>
 
 #include "TimecodeReader.h"
+#include "curve_window.h"
+#include "history_queue.h"
 #include "midi_message_ring.h"
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
@@ -258,27 +260,63 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
 
   // ---------------------------------------------------------------------------------------------
   // Session history and capture (capture.cpp).
-  std::deque<float> positionData;
-  std::deque<float> pitchData;
-  std::deque<float> velocityData;
-  std::deque<int> xfaderData;
-  std::deque<float> beatSamplePosData;
-  std::deque<float> scratchSamplePosData;
-  std::deque<float> beatGridData;
-  int maxHistory = 8872;
-  int visibleSamples = 1968;
-  int zoomFactorPrev = 0;
-  int scrollOffset = 0;
-  float positionOffset = 0.0f;
-  int cutCount = 0;
-  int prevCrossfaderState = 0;
-  bool paused = true;
-  bool pausedSnapshot = true;
-  float decoderInput[1024] = {};  // 512 interleaved stereo frames
+  //
+  // The seven history queues are guarded by historyLock, whoever reads or writes them: the audio thread
+  // appends (and drops beatGridData's oldest entry), the main thread trims, clears, copies and saves.
+  // Hold it briefly and never around anything that can block or allocate; the drawing copies the
+  // visible window under it and draws from the copy.
+  void audioIn(float* input, int bufferSize, int nChannels) override;
+  // SPACE: pause or resume capture.
+  void togglePause();
+  // The clear button: zeros over the newest entries, the next position continuing near 0.
+  void nukePartialData();
+  // update()'s history steps: at most 100 trims per queue, then the zoom.
+  void trimHistory();
+  void updateVisibleSamples();
+  // Frames the decoder takes per call: decoderSetupFrames, held to what decoderInput can take.
+  int decoderBlockFrames() const;
+  // One decoder block of decoderInput: decode, crossfader, jog, the appends, cuts and the beat grid.
+  void captureBlock();
+  // The visible window of the history, copied under historyLock for this frame's drawing.
+  void copyVisibleHistory(CurveWindow& window);
+
+  static constexpr int kMaxDecoderFrames = 512;
+  static constexpr int kMinVisibleSamples = 984;
+  static constexpr int kMaxVisibleSamples = 8872;
+  // Room for about two minutes of buffers while the main thread does not trim (a file dialog).
+  static constexpr size_t kHistoryCapacity = 65536;
+  HistoryLock historyLock;
+  HistoryQueue<float> positionData{kHistoryCapacity};
+  HistoryQueue<float> pitchData{kHistoryCapacity};
+  HistoryQueue<float> velocityData{kHistoryCapacity};
+  HistoryQueue<int> xfaderData{kHistoryCapacity};
+  HistoryQueue<float> beatSamplePosData{kHistoryCapacity};
+  HistoryQueue<float> scratchSamplePosData{kHistoryCapacity};
+  HistoryQueue<float> beatGridData{kHistoryCapacity};
+  int maxHistory = 8872;                     // main thread; fixed once setup has run
+  std::atomic<int> visibleSamples{1968};     // main thread writes; audio thread keeps it in range
+  int zoomFactorPrev = 0;                    // main thread only
+  std::atomic<int> scrollOffset{0};          // keys on the main thread; the replay on the audio thread
+  std::atomic<float> positionOffset{0.0f};   // clear and session load write it; audio thread reads
+  std::atomic<int> cutCount{0};              // audio thread counts; main thread shows and resets
+  std::atomic<int> prevCrossfaderState{0};   // audio thread; main thread sets it when the screen starts
+  std::atomic<bool> paused{true};            // main thread flips; audio thread reads once per block
+  std::atomic<bool> pausedSnapshot{true};    // audio thread's copy of paused for the current block
+  float decoderInput[2 * kMaxDecoderFrames] = {};  // audio thread only: interleaved stereo frames
+  int decoderInputFrames = 0;                // audio thread only: frames gathered towards a block
 
   // ---------------------------------------------------------------------------------------------
-  // Movement curve and main screen (main_screen.cpp, curve.cpp).
+  // Movement curve and main screen (main_screen.cpp, curve.cpp). Main thread only; the history is
+  // read from curveWindow, this frame's copy.
   void drawMain();
+  void drawCurve(const CurveWindow& window, float baseline);
+  void drawBeatGrid(const CurveWindow& window, const CurveFrame& frame, int index, int height);
+  void drawPlayMarker(const CurveFrame& frame, int index, int height);
+  // update()'s colour step: the closed colour rule, then the caches the curve reads.
+  void refreshCurveColours();
+  // The colour of a point inside the band.
+  ofFloatColor curvePointColour(int crossfader, float velocity) const;
+  CurveWindow curveWindow;
   int layout = 1;
   int zoomFactor = 3;
   float vertCompress = 2.0f;
@@ -293,7 +331,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float curveBaseline = 0.0f;
 
   // ---------------------------------------------------------------------------------------------
-  // Crossfader marks (marks.cpp).
+  // Crossfader marks (marks.cpp). Main thread only.
+  void drawXfader(const CurveWindow& window, const CurveFrame& frame);
   bool xOpen = true;
   bool xClose = true;
   bool xAvg = false;
@@ -358,6 +397,20 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
 
   // ---------------------------------------------------------------------------------------------
   // Beat loops, scratch sample and waveform panel (samples.cpp).
+  // The samples guard their own data and position (maxiSample.h); the rest is main thread only, and
+  // the waveform columns are written once before any stream runs.
+  void setupBeatData();
+  void loadBeat(int row);
+  // The beat loop restarts within its first bar where the Link phase stands.
+  void realignBeatToLink();
+  // Start-up: the loop table, the first loop, the scratch sample, its waveform columns.
+  void loadSamples();
+  // File rate over stream rate for both samples; the device openers call it after opening a stream.
+  void updateRateRatios();
+  float rateRatio(const maxiSample& sample) const;
+  void fillWavDrawBuffer(int columns);
+  void drawWavFile(int x, int y, int w, int h);
+  void drawWavColumn(int column, float x, float midY, float height);
   maxiSample beatSample;
   maxiSample scratchSample;
   maxiSample waveformSample;

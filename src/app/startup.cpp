@@ -2,6 +2,7 @@
 // (initAfterSettingsLoad) and exit. Everything here runs on the main thread.
 
 #include <iostream>
+#include <mutex>
 
 #include "interface_fonts.h"
 #include "ofApp.h"
@@ -57,12 +58,14 @@ void ofApp::setup() {
   splashTimerActive = true;
 
   fillHistoryWithZeros();
+  loadSamples();
 }
 
 void ofApp::fillHistoryWithZeros() {
   maxHistory = 8872;
   scrollOffset = 0;
   const size_t length = static_cast<size_t>(maxHistory);
+  std::lock_guard<HistoryLock> hold(historyLock);
   positionData.assign(length, 0.0f);
   pitchData.assign(length, 0.0f);
   velocityData.assign(length, 0.0f);

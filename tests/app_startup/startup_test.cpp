@@ -117,14 +117,14 @@ TEST_F(Startup, APressOnTheSplashLeavesItAtOnceAndTheTimerDoesNotRunTheMainScree
   app->mousePressed(900, 700, 2);
   EXPECT_EQ(app->appState, ofApp::kMainScreen);
 
-  // The end of the splash resets zoomFactorPrev; after the first main frame it follows zoomFactor.
+  // The end of the splash resets zoomFactorPrev to 0; from the first main frame on it follows
+  // zoomFactor, so a second end of the splash would show as a 0 again.
   frame();
-  ASSERT_EQ(app->zoomFactorPrev, 0);
-  app->zoomFactorPrev = 7;
+  ASSERT_EQ(app->zoomFactorPrev, app->zoomFactor);
   setClockMillis(kSetupMillis + 6000.0);
   frame();
   app->mousePressed(10, 10, 0);
-  EXPECT_EQ(app->zoomFactorPrev, 7);
+  EXPECT_EQ(app->zoomFactorPrev, app->zoomFactor);
   EXPECT_EQ(app->appState, ofApp::kMainScreen);
 }
 

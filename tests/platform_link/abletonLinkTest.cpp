@@ -84,12 +84,20 @@ struct Notifications {
   }
 };
 
-// Reads the tempo in the same frame, as the application's update does.
+// Reads the beat in the same frame, as the application's update does.
 struct ApplicationProbe {
   ofx::AbletonLink* link;
-  double bpmSeen = 0;
-  void update(ofEventArgs&) { bpmSeen = link->getBPM(); }
+  double beatSeen = 0;
+  void update(ofEventArgs&) { beatSeen = link->getBeat(); }
 };
+
+// A session that stays off the network: joining it resets the timeline a moment later on Link's
+// thread, which would blur what a single frame shows.
+ofx::AbletonLink::Settings localSession() {
+  ofx::AbletonLink::Settings settings;
+  settings.enableLink = false;
+  return settings;
+}
 
 TEST(AbletonLink, StartsAt120WithQuantum4AndSamplesOnlyWhileItLives) {
   const size_t listenersBefore = ofEvents().update.size();
@@ -108,16 +116,25 @@ TEST(AbletonLink, StartsAt120WithQuantum4AndSamplesOnlyWhileItLives) {
 }
 
 TEST(AbletonLink, SamplesBeforeTheApplicationUpdatesInTheSameFrame) {
-  ofx::AbletonLink link;
+  ofx::AbletonLink link(localSession());
   ApplicationProbe probe{&link};
   ofAddListener(ofEvents().update, &probe, &ApplicationProbe::update, OF_EVENT_ORDER_APP);
-  link.setBPM(140.0);
+  const double beatAtConstruction = link.getBeat();
+  std::this_thread::sleep_for(60ms);  // more than a tenth of a beat at 120 bpm
   runFrame();
-  EXPECT_EQ(probe.bpmSeen, 140.0);
-  link.setBPM(5.0);  // below what Link allows
-  runFrame();
-  EXPECT_EQ(probe.bpmSeen, 20.0);
+  EXPECT_GT(probe.beatSeen, beatAtConstruction + 0.1);
+  EXPECT_EQ(probe.beatSeen, link.getBeat());
   ofRemoveListener(ofEvents().update, &probe, &ApplicationProbe::update, OF_EVENT_ORDER_APP);
+}
+
+TEST(AbletonLink, KeepsATempoItIsGivenWithinLinksRange) {
+  const std::pair<double, double> cases[] = {{140.0, 140.0}, {5.0, 20.0}, {60000.0, 999.0}};
+  ofx::AbletonLink link(localSession());
+  for (auto [given, kept] : cases) {
+    SCOPED_TRACE(given);
+    link.setBPM(given);
+    EXPECT_TRUE(runFramesUntil([&] { return link.getBPM() == kept; })) << link.getBPM();
+  }
 }
 
 TEST(AbletonLink, PhaseIsTheBeatWithinTheQuantumAndAdvancesWithTime) {

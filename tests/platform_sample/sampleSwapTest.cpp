@@ -32,7 +32,7 @@ TEST(SampleSwapThreaded, LoadingWhileAnotherThreadPlaysNeverMixesOrFreesData) {
     }
   });
 
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     ASSERT_TRUE(sample.load(i % 2 ? longFile : shortFile, 0));
     sample.setPosition((i % 7) / 6.0);
   }

@@ -75,7 +75,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ~ofApp() override;
 
   // ---------------------------------------------------------------------------------------------
-  // Framework callbacks (app.cpp, startup.cpp, screens.cpp, input.cpp).
+  // Framework callbacks (startup.cpp, frame.cpp, input.cpp).
   void setup() override;
   void update() override;
   void draw() override;
@@ -106,7 +106,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::shared_ptr<ofAppGLFWWindow> mainWindow;  // stored by main before the main loop runs
 
   // ---------------------------------------------------------------------------------------------
-  // Start-up, screens and shutdown (startup.cpp, screens.cpp, ui_scale.cpp). Main thread only.
+  // Start-up, screens and shutdown (startup.cpp, frame.cpp, splash.cpp, ui_scale.cpp,
+  // window_geometry.cpp). Main thread only.
   void initAfterSettingsLoad();
   void fillHistoryWithZeros();
   void takeScreenRequests();
@@ -114,8 +115,6 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawSplash();
   // The interface unit for a screen width in pixels.
   static int uiScaleForScreenWidth(int screenWidth);
-  // Whether the splash, started at splashStartMillis, has shown for long enough at nowMillis.
-  static bool splashTimeIsUp(double splashStartMillis, double nowMillis);
 
   int appState = kSplashScreen;
   int learnRequest = 0;  // 1: update() shows the MIDI-learn screen

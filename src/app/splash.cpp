@@ -4,7 +4,12 @@
 #include "ofGraphics.h"
 #include "window_geometry.h"
 
-bool ofApp::splashTimeIsUp(double startMillis, double nowMillis) { return nowMillis - startMillis > 5000.0; }
+namespace {
+
+// The splash shows for more than this many milliseconds unless a press ends it first.
+constexpr double kSplashMillis = 5000.0;
+
+}  // namespace
 
 void ofApp::drawSplash() {
   placeWindow(splashWindowGeometry(uiScale, ofGetScreenWidth()));
@@ -17,7 +22,7 @@ void ofApp::drawSplash() {
   ofSetColor(255);
   splashImage.draw((ofGetWidth() - drawnWidth) / 2.0f, 0.0f, drawnWidth, drawnHeight);
 
-  if (splashTimerActive && splashTimeIsUp(splashStartMillis, static_cast<double>(ofGetElapsedTimeMillis()))) {
+  if (splashTimerActive && static_cast<double>(ofGetElapsedTimeMillis()) - splashStartMillis > kSplashMillis) {
     initAfterSettingsLoad();
     splashTimerActive = false;
   }

@@ -1,7 +1,6 @@
 // The application's life from the framework's first call to its last: setup, the end of the splash
 // (initAfterSettingsLoad) and exit. Everything here runs on the main thread.
 
-#include <iostream>
 #include <mutex>
 
 #include "interface_fonts.h"

@@ -24,31 +24,17 @@ using ::testing::Not;
 
 namespace {
 
-// The application with an audioIn that checks, for every buffer, that the channel count the stream
-// hands over agrees with the device's count the application holds, and decodes the configured pair in
-// blocks of the decoder's size as the capture does.
+// The application with its own audioIn, watched: for every buffer the channel count the stream hands
+// over must agree with the device's count the application holds.
 class ObservedApp : public ofApp {
  public:
   void audioIn(float* input, int frames, int channels) override {
     if (channels != inputChannelCount) ++strideMismatches;
     lastChannels = channels;
-    const int left = std::clamp(inLeftChannel, 1, channels) - 1;
-    const int right = std::clamp(inRightChannel, 1, channels) - 1;
-    const unsigned int block = decoderSetupFrames.load();
-    for (int i = 0; i < frames; ++i) {
-      decoderInput[2 * gathered] = input[i * channels + left];
-      decoderInput[2 * gathered + 1] = input[i * channels + right];
-      if (++gathered >= block) {
-        timecodeReader.update(decoderInput);
-        gathered = 0;
-      }
-    }
+    ofApp::audioIn(input, frames, channels);
     ++buffers;
   }
   std::atomic<int> buffers{0}, strideMismatches{0}, lastChannels{0};
-
- private:
-  unsigned int gathered = 0;  // audio thread only
 };
 
 }  // namespace
@@ -239,12 +225,13 @@ TEST_F(AudioDevices, ARecordingFedIntoTheStreamDecodesAtSpeed) {
   makeApp("Traktor Kontrol Z2", 44100, 256);
   app->inLeftChannel = 3;
   app->inRightChannel = 4;
+  app->paused = false;  // capture feeds the decoder
   openAtStartup();
   ASSERT_TRUE(app->soundStream.isOpen());
 
   ChildProcess feeder({jackWavPlayProgram(), "-s", server->name(), recording.string(), "cutgraph:inport 2",
                        "cutgraph:inport 3"});
-  int atSpeed = 0;  // readings near 1, taken every 10 ms
+  int atSpeed = 0;  // decoder readings near 1, taken every 10 ms
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
   while (std::chrono::steady_clock::now() < end && feeder.wait(std::chrono::milliseconds(10)) == -1) {
     if (std::fabs(app->timecodeReader.getPitch() - 1.0f) < 0.03f) ++atSpeed;

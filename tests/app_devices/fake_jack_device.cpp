@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-FakeJackDevice::FakeJackDevice(const std::string& name, int inputChannels, int outputChannels) {
+FakeJackDevice::FakeJackDevice(const std::string& name, int inputChannels, int outputChannels, int midiOutputs) {
   jack_status_t status;
   client_ = jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
   if (!client_) return;
@@ -13,6 +13,10 @@ FakeJackDevice::FakeJackDevice(const std::string& name, int inputChannels, int o
   for (int i = 1; i <= outputChannels; ++i) {
     const std::string port = "playback_" + std::to_string(i);
     jack_port_register(client_, port.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+  }
+  for (int i = 1; i <= midiOutputs; ++i) {
+    const std::string port = "midi_" + std::to_string(i);
+    jack_port_register(client_, port.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   }
   if (jack_set_process_callback(client_, &FakeJackDevice::process, this) != 0 || jack_activate(client_) != 0) {
     jack_client_close(client_);

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
 
 #include "child_process.h"
+#include "fake_jack_device.h"
 #include "jack_test_server.h"
 #include "ofApp.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ const char* const kSenderPort = "midisend:out";
 
 }  // namespace
 
-class MidiOnJack : public ::testing::Test {
+class MidiInputOnJack : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.running()) << "could not start a JACK server with the dummy driver";
@@ -36,15 +39,11 @@ class MidiOnJack : public ::testing::Test {
     argv.insert(argv.end(), events.begin(), events.end());
     auto sender = std::make_unique<ChildProcess>(argv);
     // The sender's port must be there before the application looks for it.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      app->listMidiInputPorts();
-      for (int i = 0; i < app->midiDeviceCount; ++i) {
-        if (app->midiDeviceNames[static_cast<size_t>(i)] == kSenderPort) return sender;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ADD_FAILURE() << "the sender's port did not appear";
+    const bool listed = waitUntil([&] {
+      const std::vector<std::string> ports = app->midiIn.getInPortList();
+      return std::find(ports.begin(), ports.end(), kSenderPort) != ports.end();
+    });
+    EXPECT_TRUE(listed) << "the sender's port did not appear";
     return sender;
   }
 
@@ -52,7 +51,7 @@ class MidiOnJack : public ::testing::Test {
   std::unique_ptr<ofApp> app;
 };
 
-TEST_F(MidiOnJack, ControlChangesMoveTheCrossfaderAndTheJogWheel) {
+TEST_F(MidiInputOnJack, ControlChangesMoveTheCrossfaderAndTheJogWheel) {
   auto sender = startSender({"100:3:8:0", "100:1:34:66", "150:1:34:65", "200:1:34:63", "200:3:9:127"});
   app->midiDeviceName = kSenderPort;
   app->openMidiInputAtStart();
@@ -74,7 +73,7 @@ TEST_F(MidiOnJack, ControlChangesMoveTheCrossfaderAndTheJogWheel) {
   EXPECT_EQ(app->midiMessages.size(), 6u);
 }
 
-TEST_F(MidiOnJack, NotApplicableHoldsTheFirstPortButHearsNothing) {
+TEST_F(MidiInputOnJack, NotApplicableHoldsTheFirstPortButHearsNothing) {
   auto sender = startSender({"50:3:8:0"});
   app->midiDeviceName = "n/a";
   app->midiDeviceError = true;
@@ -87,7 +86,7 @@ TEST_F(MidiOnJack, NotApplicableHoldsTheFirstPortButHearsNothing) {
   EXPECT_EQ(app->crossfaderState.load(), 127);
 }
 
-TEST_F(MidiOnJack, APortNameThatMatchesNothingIsAnError) {
+TEST_F(MidiInputOnJack, APortNameThatMatchesNothingIsAnError) {
   app->midiDeviceName = "No Such Port";
   app->openMidiInputAtStart();
   EXPECT_TRUE(app->midiDeviceError);
@@ -95,4 +94,16 @@ TEST_F(MidiOnJack, APortNameThatMatchesNothingIsAnError) {
   app->midiDeviceError = false;
   app->openMidiPort();
   EXPECT_TRUE(app->midiDeviceError);
+}
+
+TEST_F(MidiInputOnJack, ThePortListOffersEveryPortEvenPastTwenty) {
+  FakeJackDevice controllers("controllers", 0, 0, 22);
+  ASSERT_TRUE(controllers.ok());
+  ASSERT_TRUE(waitUntil([&] { return app->midiIn.getNumInPorts() == 22; }));
+  app->listMidiInputPorts();
+  ASSERT_EQ(app->midiDeviceCount, 22);
+  ASSERT_GE(app->midiDeviceNames.size(), 22u);
+  for (int i = 0; i < 22; ++i) {
+    EXPECT_EQ(app->midiDeviceNames[static_cast<size_t>(i)], app->midiIn.getInPortName(static_cast<unsigned int>(i)));
+  }
 }

@@ -28,6 +28,8 @@ namespace {
 // over must agree with the device's count the application holds.
 class ObservedApp : public ofApp {
  public:
+  // The stream calls audioIn until it is closed, so it must close before this part of the object goes.
+  ~ObservedApp() override { soundStream.close(); }
   void audioIn(float* input, int frames, int channels) override {
     if (channels != inputChannelCount) ++strideMismatches;
     lastChannels = channels;
@@ -53,7 +55,6 @@ class AudioDevices : public ::testing::Test {
   // A fresh application configured as the settings file would leave it.
   void makeApp(const std::string& deviceName, unsigned int rate = 48000, unsigned int bufferSize = 256,
                bool onboard = false) {
-    if (app) app->soundStream.close();
     app = std::make_unique<ObservedApp>();
     app->audioDeviceName = deviceName;
     app->streamSampleRate = rate;

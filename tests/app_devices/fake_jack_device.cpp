@@ -1,24 +1,27 @@
 #include "fake_jack_device.h"
 
-#include <algorithm>
+namespace {
+
+void registerPorts(jack_client_t* client, const char* prefix, int count, const char* type, unsigned long flags) {
+  for (int i = 1; i <= count; ++i) {
+    const std::string port = prefix + std::to_string(i);
+    jack_port_register(client, port.c_str(), type, flags, 0);
+  }
+}
+
+// The client takes part in every cycle, as a device's driver does, so the graph runs on through it.
+int takePartInCycle(jack_nframes_t, void*) { return 0; }
+
+}  // namespace
 
 FakeJackDevice::FakeJackDevice(const std::string& name, int inputChannels, int outputChannels, int midiOutputs) {
   jack_status_t status;
   client_ = jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
   if (!client_) return;
-  for (int i = 1; i <= inputChannels; ++i) {
-    const std::string port = "capture_" + std::to_string(i);
-    capturePorts_.push_back(jack_port_register(client_, port.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0));
-  }
-  for (int i = 1; i <= outputChannels; ++i) {
-    const std::string port = "playback_" + std::to_string(i);
-    jack_port_register(client_, port.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-  }
-  for (int i = 1; i <= midiOutputs; ++i) {
-    const std::string port = "midi_" + std::to_string(i);
-    jack_port_register(client_, port.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  }
-  if (jack_set_process_callback(client_, &FakeJackDevice::process, this) != 0 || jack_activate(client_) != 0) {
+  registerPorts(client_, "capture_", inputChannels, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+  registerPorts(client_, "playback_", outputChannels, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
+  registerPorts(client_, "midi_", midiOutputs, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+  if (jack_set_process_callback(client_, &takePartInCycle, nullptr) != 0 || jack_activate(client_) != 0) {
     jack_client_close(client_);
     client_ = nullptr;
   }
@@ -26,12 +29,4 @@ FakeJackDevice::FakeJackDevice(const std::string& name, int inputChannels, int o
 
 FakeJackDevice::~FakeJackDevice() {
   if (client_) jack_client_close(client_);
-}
-
-int FakeJackDevice::process(jack_nframes_t frames, void* self) {
-  for (jack_port_t* port : static_cast<FakeJackDevice*>(self)->capturePorts_) {
-    auto* samples = static_cast<jack_default_audio_sample_t*>(jack_port_get_buffer(port, frames));
-    std::fill_n(samples, frames, 0.0f);
-  }
-  return 0;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // A JACK client standing in for an audio interface: the sound stream lists it as a device whose input
 // channels are the client's capture ports and whose output channels are its playback ports, and MIDI
-// input lists each of its MIDI outputs as a port. Its capture ports carry silence, so whatever a test
-// feeds into the program's ports is what it records.
+// input lists each of its MIDI outputs as a port. It never writes its capture ports: JACK's port
+// buffers start zeroed, so they carry silence and whatever a test feeds into the program's own ports is
+// what the program records. (Writing them from a process callback in this process would be a race to
+// ThreadSanitizer, which cannot see the JACK graph's ordering.)
 
 #include <jack/jack.h>
 
 #include <string>
-#include <vector>
 
 class FakeJackDevice {
  public:
@@ -19,8 +20,5 @@ class FakeJackDevice {
   bool ok() const { return client_ != nullptr; }
 
  private:
-  static int process(jack_nframes_t frames, void* self);
-
   jack_client_t* client_ = nullptr;
-  std::vector<jack_port_t*> capturePorts_;  // filled before activation, then only read
 };

@@ -55,17 +55,7 @@ void ofApp::openAudioAtStartup() {
     streamSettings.setInListener(this);
     streamSettings.setOutListener(this);
   } else {
-    const ofSoundDevice& device = candidates.front();
-    streamSettings.setInDevice(device);
-    if (onboardAudioOut) {
-      outputChannelCount = 2;
-    } else {
-      streamSettings.setOutDevice(device);
-      outputChannelCount = static_cast<int>(device.outputChannels);
-    }
-    streamSettings.numOutputChannels = static_cast<unsigned int>(outputChannelCount);
-    inputChannelCount = static_cast<int>(device.inputChannels);
-    streamSettings.numInputChannels = device.inputChannels;
+    useDevice(candidates.front());
     streamSettings.setOutListener(this);
     streamSettings.setInListener(this);
     streamSettings.numBuffers = 1;
@@ -89,18 +79,8 @@ void ofApp::openAudioDevice() {
   } else {
     // The running stream uses the channel counts as strides until it is closed.
     soundStream.close();
-    const ofSoundDevice& device = candidates.front();
     streamNeedsSetup = true;
-    streamSettings.setInDevice(device);
-    if (onboardAudioOut) {
-      outputChannelCount = 2;
-    } else {
-      streamSettings.setOutDevice(device);
-      outputChannelCount = static_cast<int>(device.outputChannels);
-    }
-    streamSettings.numOutputChannels = static_cast<unsigned int>(outputChannelCount);
-    inputChannelCount = static_cast<int>(device.inputChannels);
-    streamSettings.numInputChannels = device.inputChannels;
+    useDevice(candidates.front());
     audioDeviceError = false;
   }
 
@@ -145,6 +125,20 @@ void ofApp::changeDecoder(unsigned int sampleRate) {
     vinylLabel = "Custom";
   }
   setupDecoder(sampleRate);
+}
+
+void ofApp::useDevice(const ofSoundDevice& device) {
+  streamSettings.setInDevice(device);
+  // Onboard output keeps whatever output device the settings have: none unless one was chosen before.
+  if (onboardAudioOut) {
+    outputChannelCount = 2;
+  } else {
+    streamSettings.setOutDevice(device);
+    outputChannelCount = static_cast<int>(device.outputChannels);
+  }
+  streamSettings.numOutputChannels = static_cast<unsigned int>(outputChannelCount);
+  inputChannelCount = static_cast<int>(device.inputChannels);
+  streamSettings.numInputChannels = device.inputChannels;
 }
 
 void ofApp::setupDecoder(unsigned int sampleRate) {

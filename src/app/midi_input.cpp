@@ -2,8 +2,8 @@
 // changes, the crossfader's MIDI learn, and the input port. Which thread runs what is said at each
 // function in ofApp.h; the shared members say there how they are guarded.
 
-#include <cmath>
 #include <iostream>
+#include <iterator>
 
 #include "ofApp.h"
 #include "ofElapsedTime.h"

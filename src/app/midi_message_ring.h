@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ofxMidiMessage.h"
+
 // The fields of a message the application judges. Status is the message kind without the channel
 // (176 for a control change; system messages keep their whole status byte); channel is 1 to 16 for
 // channel messages. Only control changes are judged, so value keeps its low eight bits.
@@ -22,8 +24,7 @@ struct QueuedMidiMessage {
   int control = 0;
   int value = 0;
 
-  static constexpr int kControlChange = 176;
-  bool isControlChange() const { return status == kControlChange; }
+  bool isControlChange() const { return status == MIDI_CONTROL_CHANGE; }
 };
 
 class MidiMessageRing {

@@ -173,6 +173,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   unsigned int decoderSampleRate = 0;  // the rate the decoder was last set up for
 
  private:
+  // The device's input (and, without onboard output, its output) for the next set-up, with the channel
+  // counts. Only while no stream runs.
+  void useDevice(const ofSoundDevice& device);
   // Sets the decoder up for sampleRate and streamBufferSize with timecodeFormat.
   void setupDecoder(unsigned int sampleRate);
   // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really

@@ -1,8 +1,10 @@
 #include "midiPort.h"
 
+#include <jack/jack.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <optional>
 
 #include "platformLog.h"
 
@@ -13,6 +15,24 @@ void logRtMidiError(RtMidiError::Type type, const std::string& text, void* modul
   platformLog(type == RtMidiError::WARNING ? PlatformLogLevel::warning : PlatformLogLevel::error,
               static_cast<const char*>(module), text);
 }
+
+// A JACK client held while RtMidi makes its own: RtMidi's JACK client made without a server reports
+// on standard error and leaks, and one made right after the process's last JACK client closed does
+// not get its process callback run. Null when no server runs.
+struct JackServerHold {
+  JackServerHold() {
+    // Without a server libjack would tell standard error at length; no client is the answer here.
+    jack_set_error_function([](const char*) {});
+    jack_status_t status{};
+    client = jack_client_open("cutgraph-probe", JackNoStartServer, &status);
+  }
+  JackServerHold(const JackServerHold&) = delete;
+  JackServerHold& operator=(const JackServerHold&) = delete;
+  ~JackServerHold() {
+    if (client) jack_client_close(client);
+  }
+  jack_client_t* client = nullptr;
+};
 
 }  // namespace
 
@@ -46,10 +66,24 @@ int findMidiPort(const std::vector<std::string>& ports, const std::string& store
 MidiPort::MidiPort(const char* module, const char* direction, const char* ownPortName)
     : module_(module), direction_(direction), ownPortName_(ownPortName) {}
 
-void MidiPort::attach(Owned midi) {
-  midi_ = std::move(midi);
-  // With a handler set RtMidi reports through it instead of printing and throwing.
-  midi_->setErrorCallback(&logRtMidiError, const_cast<char*>(module_));
+RtMidi* MidiPort::client() {
+  if (midi_ || !make_) return midi_.get();
+  std::optional<JackServerHold> server;
+  if (midiApiToUse() == RtMidi::UNIX_JACK && !server.emplace().client) return nullptr;
+  try {
+    midi_ = make_();
+    // With a handler set RtMidi reports through it instead of printing and throwing.
+    midi_->setErrorCallback(&logRtMidiError, const_cast<char*>(module_));
+  } catch (const std::exception& e) {
+    fail("cannot start", e);
+    make_ = nullptr;  // it would fail the same way again
+  }
+  return midi_.get();
+}
+
+void MidiPort::stop() {
+  make_ = nullptr;
+  midi_.reset();
 }
 
 void MidiPort::fail(const char* what, const std::exception& e) const {
@@ -58,10 +92,11 @@ void MidiPort::fail(const char* what, const std::exception& e) const {
 
 std::vector<std::string> MidiPort::list() {
   std::vector<std::string> ports;
-  if (!midi_) return ports;
+  RtMidi* midi = client();
+  if (!midi) return ports;
   try {
-    const unsigned int count = midi_->getPortCount();
-    for (unsigned int i = 0; i < count; ++i) ports.push_back(midi_->getPortName(i));
+    const unsigned int count = midi->getPortCount();
+    for (unsigned int i = 0; i < count; ++i) ports.push_back(midi->getPortName(i));
   } catch (const std::exception& e) {
     fail("listing ports", e);
   }

@@ -4,6 +4,7 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,20 +26,22 @@ class MidiPort {
   // port this client opens.
   MidiPort(const char* module, const char* direction, const char* ownPortName);
 
-  // Takes the RtMidiIn or RtMidiOut client `start` returns, or logs why it threw and stays without one.
-  template <class Start>
-  void start(Start start) {
-    try {
-      auto midi = start();
+  // How to make the RtMidiIn or RtMidiOut client. It is made now, or under JACK when first needed once
+  // a JACK server runs: RtMidi's JACK client made without a server reports on standard error and leaks.
+  template <class Make>
+  void setMaker(Make make) {
+    make_ = [make]() -> Owned {
+      auto midi = make();
       using Client = typename decltype(midi)::element_type;
       // RtMidi's own destructor is not public: delete the client as what it is.
-      attach(Owned(midi.release(), [](RtMidi* client) { delete static_cast<Client*>(client); }));
-    } catch (const std::exception& e) {
-      fail("cannot start", e);
-    }
+      return Owned(midi.release(), [](RtMidi* client) { delete static_cast<Client*>(client); });
+    };
+    client();
   }
-  RtMidi* client() const { return midi_.get(); }
-  void stop() { midi_.reset(); }
+  // The client, made first if it can be; null when it cannot.
+  RtMidi* client();
+  // Closes the client for good.
+  void stop();
 
   std::vector<std::string> list();
   std::string name(unsigned int index);  // empty when there is no such port
@@ -50,11 +53,11 @@ class MidiPort {
 
  private:
   using Owned = std::unique_ptr<RtMidi, void (*)(RtMidi*)>;
-  void attach(Owned midi);
   void fail(const char* what, const std::exception& e) const;
 
   const char* module_;
   const char* direction_;
   const char* ownPortName_;
-  Owned midi_{nullptr, nullptr};  // null when RtMidi could not start
+  std::function<Owned()> make_;
+  Owned midi_{nullptr, nullptr};  // null until made
 };

@@ -12,9 +12,10 @@ const char* const kModule = "ofxMidiIn";
 ofxMidiIn::ofxMidiIn(const std::string& clientName) : port_(kModule, "input", "in") {
   sem_init(&wake_, 0, 0);
   delivery_ = std::thread(&ofxMidiIn::deliverMessages, this);
-  port_.start([&] {
+  port_.setMaker([this, clientName] {
     auto midi = std::make_unique<RtMidiIn>(midiApiToUse(), clientName);
     midi->setCallback(&ofxMidiIn::onReceived, this);
+    midi->ignoreTypes(ignoreSysex_, ignoreTiming_, ignoreSense_);
     return midi;
   });
 }
@@ -39,6 +40,9 @@ void ofxMidiIn::closePort() { port_.close(); }
 bool ofxMidiIn::isOpen() const { return port_.isOpen(); }
 
 void ofxMidiIn::ignoreTypes(bool midiSysex, bool midiTiming, bool midiSense) {
+  ignoreSysex_ = midiSysex;
+  ignoreTiming_ = midiTiming;
+  ignoreSense_ = midiSense;
   if (auto* midi = static_cast<RtMidiIn*>(port_.client())) midi->ignoreTypes(midiSysex, midiTiming, midiSense);
 }
 

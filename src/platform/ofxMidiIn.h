@@ -65,5 +65,7 @@ class ofxMidiIn {
   std::mutex listenersMutex_;
   std::vector<ofxMidiListener*> listeners_;
   std::thread delivery_;
-  MidiPort port_;  // main thread only
+  // Main thread only. The kinds to ignore are kept for a client made later (see MidiPort).
+  MidiPort port_;
+  bool ignoreSysex_ = true, ignoreTiming_ = true, ignoreSense_ = true;
 };

@@ -17,7 +17,7 @@ unsigned char dataByte(int value) { return static_cast<unsigned char>(std::clamp
 }  // namespace
 
 ofxMidiOut::ofxMidiOut(const std::string& clientName) : port_(kModule, "output", "out") {
-  port_.start([&] { return std::make_unique<RtMidiOut>(midiApiToUse(), clientName); });
+  port_.setMaker([clientName] { return std::make_unique<RtMidiOut>(midiApiToUse(), clientName); });
 }
 
 ofxMidiOut::~ofxMidiOut() = default;

@@ -1,6 +1,8 @@
 #pragma once
 // MIDI output over RtMidi: lists and opens an output port and sends channel messages on it. Messages
-// sent while no port is open are dropped. Main thread only.
+// sent while no port is open are dropped. Under JACK a new connection carries data from one of the
+// server's next cycles on, so what is sent at the very moment a port opens may not arrive. Main thread
+// only.
 
 #include <initializer_list>
 #include <string>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -85,6 +86,12 @@ TEST_F(MidiOnJack, WhatTheOutputSendsArrivesAsSent) {
   const int port = findMidiPort(output.getOutPortList(), "ofxMidiIn Client:in");
   ASSERT_GE(port, 0);
   ASSERT_TRUE(output.openPort(static_cast<unsigned int>(port)));
+  // JACK carries data on a new connection from a later cycle on: send a probe until one comes through.
+  const std::vector<unsigned char> probe = {0xB0, 2, 3};
+  ASSERT_TRUE(waitUntil([&] {
+    output.sendControlChange(1, 2, 3);
+    return listener.count() >= 2;
+  }));
   output.sendNoteOn(1, 60, 127);
   output.sendNoteOff(1, 60, 127);
   output.sendPitchBend(1, 8803);
@@ -95,11 +102,21 @@ TEST_F(MidiOnJack, WhatTheOutputSendsArrivesAsSent) {
       {0x90, 60, 127}, {0x80, 60, 127},     {0xE0, 8803 & 0x7F, 8803 >> 7},
       {0xBF, 127, 0},  {0xE1, 0x7F, 0x7F}, {0x90, 127, 0},
   };
-  ASSERT_TRUE(waitUntil([&] { return listener.count() >= 1 + expected.size(); }));
+  // What the output sent, without the sender's message and the probes.
+  const auto sent = [&] {
+    std::vector<ofxMidiMessage> messages = listener.messages();
+    messages.erase(messages.begin());
+    messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                  [&](const ofxMidiMessage& m) { return m.bytes == probe; }),
+                   messages.end());
+    return messages;
+  };
+  ASSERT_TRUE(waitUntil([&] { return sent().size() >= expected.size(); }));
   input.removeListener(&listener);
-  const auto messages = listener.messages();
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(messages[1 + i].bytes, expected[i]) << i;
-  EXPECT_EQ(messages[3].value, 8803);
+  const auto messages = sent();
+  ASSERT_EQ(messages.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(messages[i].bytes, expected[i]) << i;
+  EXPECT_EQ(messages[2].value, 8803);
 }
 
 TEST_F(MidiOnJack, PortsThatAreNotThereFailToOpen) {
@@ -117,6 +134,17 @@ TEST_F(MidiOnJack, PortsThatAreNotThereFailToOpen) {
   EXPECT_FALSE(input.isOpen());
   EXPECT_FALSE(output.isOpen());
   output.sendNoteOn(1, 60, 127);  // dropped: no port
+}
+
+TEST(MidiWithoutServer, PortsAppearOnceAServerRuns) {
+  setenv("JACK_DEFAULT_SERVER", "cgtest-not-yet", 1);
+  ofxMidiIn input;
+  EXPECT_TRUE(input.getInPortList().empty());
+  JackTestServer server;
+  ASSERT_TRUE(server.running());
+  server.makeDefault();
+  ChildProcess sender({jackMidiSendProgram(), "-s", server.name(), "-n", "late", "0:1:1:1"});
+  EXPECT_TRUE(waitUntil([&] { return findMidiPort(input.getInPortList(), "late:out") >= 0; }));
 }
 
 TEST(MidiWithoutServer, NothingIsListedAndNothingOpens) {

@@ -38,7 +38,9 @@ TEST_F(CaptureThreads, FramesDrawWholeViewsWhileTheAudioThreadAppends) {
   running = false;
   audio.join();
 
-  for (int frame = 0; frame < 200; ++frame) app->update();
+  // The audio thread ran unpaced, far ahead of real buffers: frames bring the queues back 100 at a
+  // time, and never past the room they have.
+  for (size_t frame = 0; frame <= ofApp::kHistoryCapacity / 100; ++frame) app->update();
   const std::vector<size_t> lengths = queueLengths();
   for (size_t q = 0; q < lengths.size(); ++q) EXPECT_EQ(lengths[q], 7872u) << "queue " << q;
   EXPECT_GT(app->cutCount.load(), 0);

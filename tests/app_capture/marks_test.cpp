@@ -107,8 +107,9 @@ TEST_F(Marks, TheLaneOfLayoutOneFollowsTheCrossfader) {
   ofDrawRecorder recorder;
   drawScreen(recorder);
   const ofRecordedDraw* lane = nullptr;
-  for (const ofRecordedDraw& shape : recorder.shapes()) {
-    if (shape.primitive == ofPrimitive::LineStrip && shape.vertices.size() == 984 && shape.lineWidth == 1) {
+  for (const ofRecordedDraw& shape : recorder.draws) {
+    if (shape.kind == ofRecordedDraw::Kind::Shape && shape.primitive == ofPrimitive::LineStrip &&
+        shape.vertices.size() == 984 && shape.lineWidth == 1) {
       lane = &shape;
     }
   }

@@ -151,8 +151,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // callbacks are handed their own counts, which they use as the buffers' strides.
   int inputChannelCount = 0;
   int outputChannelCount = 0;
-  // Written by the main thread (settings, Audio tab, wizard); audioIn reads them once per buffer and
-  // limits them to the device's channels in locals.
+  // Written by the main thread (settings, Audio tab, wizard). audioIn reads the input pair once per
+  // buffer and writes back only a value it had to limit to the buffer's channels, so the Audio tab
+  // shows what is used; the two writers are not guarded against each other.
   int inLeftChannel = 1;
   int inRightChannel = 2;
   int outLeftChannel = 1;

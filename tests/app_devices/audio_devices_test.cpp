@@ -216,12 +216,18 @@ TEST_F(AudioDevices, AStreamThatCannotOpenIsAFailure) {
 
 // A recording of a control record at 33 1/3 rpm fed into the program's input ports: where the platter
 // runs, the decoder reads a pitch near 1. The interface's rule asks for 48 kHz, the server runs at the
-// recording's 44.1 kHz: a decoder left at the asked rate would read about 0.92.
-TEST_F(AudioDevices, ARecordingFedIntoTheStreamDecodesAtSpeed) {
+// recording's 44.1 kHz: a decoder left at the asked rate would read about 0.92. A server with buffers
+// longer than the decoder's block has them decoded block by block.
+class RecordingThroughTheStream : public AudioDevices, public ::testing::WithParamInterface<unsigned int> {};
+
+TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
+  const unsigned int period = GetParam();
   const std::filesystem::path recording =
       std::filesystem::path(CUTGRAPH_TESTDATA_DIR) / "serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
   if (!std::filesystem::exists(recording)) GTEST_SKIP() << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
-  startServer(44100);
+  server = std::make_unique<JackTestServer>(44100, period);
+  ASSERT_TRUE(server->running());
+  server->makeDefault();
   addDevice("Traktor Kontrol Z2", 4, 4);
   makeApp("Traktor Kontrol Z2", 44100, 256);
   app->inLeftChannel = 3;
@@ -229,6 +235,8 @@ TEST_F(AudioDevices, ARecordingFedIntoTheStreamDecodesAtSpeed) {
   app->paused = false;  // capture feeds the decoder
   openAtStartup();
   ASSERT_TRUE(app->soundStream.isOpen());
+  EXPECT_EQ(app->soundStream.getBufferSize(), period);
+  EXPECT_EQ(app->decoderSetupFrames.load(), std::min(period, 512u));
 
   ChildProcess feeder({jackWavPlayProgram(), "-s", server->name(), recording.string(), "cutgraph:inport 2",
                        "cutgraph:inport 3"});
@@ -239,3 +247,5 @@ TEST_F(AudioDevices, ARecordingFedIntoTheStreamDecodesAtSpeed) {
   }
   EXPECT_GT(atSpeed, 50) << "the platter runs at speed for more than half a second of the recording";
 }
+
+INSTANTIATE_TEST_SUITE_P(ServerBufferSizes, RecordingThroughTheStream, ::testing::Values(256u, 1024u));

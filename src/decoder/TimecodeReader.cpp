@@ -1,7 +1,6 @@
 #include "TimecodeReader.h"
 
 #include <thread>
-#include <utility>
 
 namespace {
 // The lookup tables are shared by every reader, so the last reader to go releases them.
@@ -9,10 +8,10 @@ std::atomic<int> liveReaders{0};
 }  // namespace
 
 int16_t floatToSample16(float x) {
-    if (x != x) return 0;
-    const float scaled = x * 32768.0f;
-    if (scaled >= 32767.0f) return 32767;
-    if (scaled <= -32768.0f) return -32768;
+    // Limit before converting: converting a float outside the 16-bit range, or NaN, is undefined.
+    float scaled = x == x ? x * 32768.0f : 0.0f;
+    scaled = scaled < 32767.0f ? scaled : 32767.0f;
+    scaled = scaled > -32768.0f ? scaled : -32768.0f;
     return static_cast<int16_t>(scaled);
 }
 
@@ -32,7 +31,6 @@ void TimecodeReader::setup(unsigned int sampleRate, unsigned int bufferSize, con
     decoder = fresh;
     decoderSampleRate = sampleRate;
     decoderBufferSize = bufferSize;
-    bufferMilliseconds = bufferSize * 1000.0 / sampleRate;
     shortBuffer.swap(buffer);
     decoderBusy.store(false, std::memory_order_release);
 }
@@ -46,10 +44,11 @@ void TimecodeReader::update(const float* buffer) {
     const int position = timecoder_get_position(&decoder);
 
     // Without a known format the record's movement is unknown: report it as standing still.
-    const float pitch = decoder.definition != nullptr
-                            ? static_cast<float>(decoder.pitchEstimate.estimatedVelocity / decoder.speed)
-                            : 0.0f;
-    const float velocity = pitch * static_cast<float>(bufferMilliseconds);
+    float pitch = 0.0f, velocity = 0.0f;
+    if (decoder.definition != nullptr) {
+        pitch = static_cast<float>(decoder.pitchEstimate.estimatedVelocity / decoder.speed);
+        velocity = pitch * static_cast<float>(decoderBufferSize * 1000.0 / decoderSampleRate);
+    }
     decoderBusy.store(false, std::memory_order_release);
 
     lastPitch.store(pitch, std::memory_order_relaxed);

@@ -39,7 +39,6 @@ private:
     timecoder decoder{};
     unsigned int decoderSampleRate = 0;
     unsigned int decoderBufferSize = 0;
-    double bufferMilliseconds = 0.0;
     std::vector<int16_t> shortBuffer;
     std::atomic<bool> decoderBusy{false};
 

@@ -39,6 +39,18 @@ int lut_lookup(const lut_t* table, uint32_t word) {
     return -1;
 }
 
+int lut_lookup_near(const lut_t* table, uint32_t word, uint32_t hint, uint32_t reach) {
+    const uint32_t filled = table->nextFree;
+    if (hint < filled) {
+        if (table->slots[hint].word == word) return static_cast<int>(hint);
+        for (uint32_t d = 1; d <= reach; ++d) {
+            if (hint + d < filled && table->slots[hint + d].word == word) return static_cast<int>(hint + d);
+            if (d <= hint && table->slots[hint - d].word == word) return static_cast<int>(hint - d);
+        }
+    }
+    return lut_lookup(table, word);
+}
+
 void lut_clear(lut_t* table) {
     std::free(table->slots);
     std::free(table->bucketTable);

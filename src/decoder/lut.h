@@ -26,5 +26,9 @@ int lut_init(lut_t* table, int slotCount);
 void lut_push(lut_t* table, uint32_t word);
 // The slot (position) holding `word`, or -1 when no slot holds it.
 int lut_lookup(const lut_t* table, uint32_t word);
+// The same answer, found faster when the word lies within `reach` slots of `hint`: a record moves
+// only a few positions between two lookups, and neighbouring slots share cache lines where a bucket
+// chain jumps across the whole table.
+int lut_lookup_near(const lut_t* table, uint32_t word, uint32_t hint, uint32_t reach);
 // Releases both arrays and leaves the table empty; safe on an empty table.
 void lut_clear(lut_t* table);

@@ -11,6 +11,7 @@ constexpr double alphaGain = 1.0 / 512;         // position gain of the speed fi
 constexpr double betaGain = alphaGain / 256;     // velocity gain of the speed filter
 constexpr int resetReferenceLevel = 32768;       // the largest 16-bit amplitude: first bits read 0
 constexpr uint32_t bitsForPosition = 24;         // more matching bits than this give a position
+constexpr uint32_t lookupReach = 64;             // positions searched on either side of the last one
 
 // Guards building and releasing the shared tables (tableBuilt and positionTable of every row). Only
 // set-up threads take it; the audio thread reads a table without it, which is safe because a decoder
@@ -30,17 +31,27 @@ int buildTable(timecode_def* def) {
     return 0;
 }
 
-bool readsThisHalf(const timecoder* tc) {
-    const bool negativeHalf = (tc->definition->formatFlags & readNegativeHalf) != 0;
-    return negativeHalf ? !tc->primary.positive : tc->primary.positive;
+// Kept inline in the per-sample loop; detect_zero_crossing is its public face.
+inline void trackZeroCrossing(channelState& channel, int v, float alpha) {
+    const int z = channel.zeroLevel;
+    channel.crossed = 0;
+    if (v > z + crossingHysteresis && !channel.positive) {
+        channel.positive = 1;
+        channel.crossed = 1;
+    } else if (v < z - crossingHysteresis && channel.positive) {
+        channel.positive = 0;
+        channel.crossed = 1;
+    }
+    channel.zeroLevel = static_cast<int>(static_cast<float>(z) + static_cast<float>(v - z) * alpha);
 }
 
-void readBit(timecoder* tc, int primarySample) {
+// Reads one bit from the primary's amplitude m about its zero level and checks it against the
+// shift register's prediction.
+void readBit(timecoder* tc, int m, int forwards) {
     const timecode_def* def = tc->definition;
-    const int m = std::abs(primarySample - tc->primary.zeroLevel);
     const uint32_t bit = m > tc->referenceLevel ? 1u : 0u;
 
-    if (tc->forwards) {
+    if (forwards) {
         tc->predictedWord = lfsr_forward(tc->predictedWord, def);
         tc->bitstream = (tc->bitstream >> 1) + (bit << (def->bitCount - 1));
     } else {
@@ -58,33 +69,19 @@ void readBit(timecoder* tc, int primarySample) {
     tc->referenceLevel = (47 * tc->referenceLevel + m) / 48;
 }
 
-void updateSpeed(timecoder* tc, bool crossed) {
-    pitchFilter& f = tc->pitchEstimate;
-    double dx = 0.0;
-    if (crossed) {
-        dx = 1.0 / (4.0 * tc->definition->cyclesPerSecond);
-        if (!tc->forwards) dx = -dx;
-    }
+// One step of the alpha-beta filter with the observed movement dx (seconds of record) in this sample.
+// velocityGain is beta / interval, worked out once per block: a division per sample would cost more
+// than the rest of the step.
+void updateSpeed(pitchFilter& f, double dx, double velocityGain) {
     const double predicted = f.estimatedPosition + f.estimatedVelocity * f.interval;
     const double residual = dx - predicted;
-    f.estimatedVelocity += residual * betaGain / f.interval;
+    f.estimatedVelocity += residual * velocityGain;
     f.estimatedPosition = predicted + residual * alphaGain - dx;
 }
 
 }  // namespace
 
-void detect_zero_crossing(channelState* channel, int v, float alpha) {
-    const int z = channel->zeroLevel;
-    channel->crossed = 0;
-    if (v > z + crossingHysteresis && !channel->positive) {
-        channel->positive = 1;
-        channel->crossed = 1;
-    } else if (v < z - crossingHysteresis && channel->positive) {
-        channel->positive = 0;
-        channel->crossed = 1;
-    }
-    channel->zeroLevel = static_cast<int>(static_cast<float>(z) + static_cast<float>(v - z) * alpha);
-}
+void detect_zero_crossing(channelState* channel, int v, float alpha) { trackZeroCrossing(*channel, v, alpha); }
 
 int timecoder_init(timecoder* tc, const char* name, double speed, unsigned int sampleRate) {
     timecode_def* def = timecode_find_def(name);
@@ -112,40 +109,57 @@ int timecoder_init(timecoder* tc, const char* name, double speed, unsigned int s
     tc->bitstream = 0;
     tc->predictedWord = 0;
     tc->validBits = 0;
+    tc->lastSlot = 0;
     return tableResult;
 }
 
 void timecoder_submit(timecoder* tc, const int16_t* samples, int frames) {
     if (tc->definition == nullptr) return;
     const int flags = tc->definition->formatFlags;
-    const bool leftIsPrimary = (flags & primaryIsLeft) != 0;
+    const int primaryOffset = (flags & primaryIsLeft) != 0 ? 0 : 1;
     const int inverted = (flags & phaseInverted) != 0 ? 1 : 0;
+    const int readingHalfIsNegative = (flags & readNegativeHalf) != 0 ? 1 : 0;
     const float alpha = static_cast<float>(tc->zeroAlpha);
+    const double stepPerCrossing = 1.0 / (4.0 * tc->definition->cyclesPerSecond);
+    const double velocityGain = betaGain / tc->pitchEstimate.interval;
+
+    // The per-sample state is copied into locals for the loop so that it can stay in registers.
+    channelState primary = tc->primary;
+    channelState secondary = tc->secondary;
+    pitchFilter filter = tc->pitchEstimate;
+    int forwards = tc->forwards;
 
     for (int i = 0; i < frames; ++i) {
-        const int left = samples[2 * i];
-        const int right = samples[2 * i + 1];
-        const int primarySample = leftIsPrimary ? left : right;
-        const int secondarySample = leftIsPrimary ? right : left;
+        const int primarySample = samples[2 * i + primaryOffset];
+        const int secondarySample = samples[2 * i + 1 - primaryOffset];
 
-        detect_zero_crossing(&tc->primary, primarySample, alpha);
-        detect_zero_crossing(&tc->secondary, secondarySample, alpha);
+        trackZeroCrossing(primary, primarySample, alpha);
+        trackZeroCrossing(secondary, secondarySample, alpha);
 
-        if (tc->primary.crossed) tc->forwards = (tc->primary.positive != tc->secondary.positive) ^ inverted;
-        if (tc->secondary.crossed) tc->forwards = (tc->primary.positive == tc->secondary.positive) ^ inverted;
+        if (primary.crossed) forwards = (primary.positive != secondary.positive) ^ inverted;
+        if (secondary.crossed) forwards = (primary.positive == secondary.positive) ^ inverted;
 
-        updateSpeed(tc, tc->primary.crossed || tc->secondary.crossed);
+        const double step = forwards ? stepPerCrossing : -stepPerCrossing;
+        updateSpeed(filter, (primary.crossed | secondary.crossed) ? step : 0.0, velocityGain);
 
-        if (tc->secondary.crossed && readsThisHalf(tc)) readBit(tc, primarySample);
+        if (secondary.crossed && primary.positive != readingHalfIsNegative) {
+            readBit(tc, std::abs(primarySample - primary.zeroLevel), forwards);
+        }
     }
+
+    tc->primary = primary;
+    tc->secondary = secondary;
+    tc->pitchEstimate = filter;
+    tc->forwards = forwards;
 }
 
-int timecoder_get_position(const timecoder* tc) {
+int timecoder_get_position(timecoder* tc) {
     const timecode_def* def = tc->definition;
     if (def == nullptr || !def->tableBuilt) return -1;
     if (tc->validBits <= bitsForPosition) return -1;
-    const int slot = lut_lookup(&def->positionTable, tc->bitstream);
+    const int slot = lut_lookup_near(&def->positionTable, tc->bitstream, tc->lastSlot, lookupReach);
     if (slot == -1) return -1;
+    tc->lastSlot = static_cast<uint32_t>(slot);
     return static_cast<int>(slot * (1000.0 / (def->cyclesPerSecond * tc->speed)));
 }
 

@@ -36,6 +36,7 @@ struct timecoder {
     uint32_t bitstream;
     uint32_t predictedWord;
     uint32_t validBits;
+    uint32_t lastSlot;  // where the last position was found: the next lookup starts there
 };
 
 // Selects the format named `name`, building its lookup table on the first use in the process, and
@@ -48,7 +49,7 @@ void timecoder_submit(timecoder* tc, const int16_t* samples, int frames);
 
 // Milliseconds of record from position 0, or -1 when no position is known (too few matching bits,
 // an unknown word, no definition or no table).
-int timecoder_get_position(const timecoder* tc);
+int timecoder_get_position(timecoder* tc);
 
 // Releases the tables of every row; a later timecoder_init builds them again.
 void timecoder_free_lookup();

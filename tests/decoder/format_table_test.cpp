@@ -47,12 +47,30 @@ TEST(LookupTable, FindsEachPushedWordAndNothingElse) {
     lut_clear(&table);  // clearing an empty table is harmless
 }
 
+TEST(LookupTable, SearchNearAHintGivesTheSameAnswerAsTheChains) {
+    timecoder tc{};
+    ASSERT_EQ(timecoder_init(&tc, "serato_2a", 1.0, 44100), 0);
+    const lut_t* table = &tc.definition->positionTable;
+    const struct {
+        uint32_t position, hint;
+    } cases[] = {{1000, 1000}, {1000, 990},    {1000, 1064},   {1000, 1065},  {1000, 0},
+                 {0, 5},       {711999, 711990}, {711999, 800000}, {5, 4000000000u}};
+    for (const auto& c : cases) {
+        const uint32_t word = wordAtPosition(tc.definition, c.position);
+        EXPECT_EQ(lut_lookup_near(table, word, c.hint, 64), static_cast<int>(c.position))
+            << "position " << c.position << " hint " << c.hint;
+    }
+    EXPECT_EQ(lut_lookup_near(table, 0, 1000, 64), -1);
+}
+
 // Per row: each word of the sequence is unique (the lookup gives back its own position), the reverse
 // step undoes the forward step, the word 0 is on no record, and the bucket chains stay short.
 struct RowFigures {
     const char* format;
     uint32_t longestChain;
 };
+
+void PrintTo(const RowFigures& row, std::ostream* out) { *out << row.format; }
 
 class EveryRow : public testing::TestWithParam<RowFigures> {};
 

@@ -142,6 +142,8 @@ struct RoundTrip {
     double speed;
 };
 
+void PrintTo(const RoundTrip& run, std::ostream* out) { *out << run.format << " at speed " << run.speed; }
+
 class EveryFormatBothWays : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(EveryFormatBothWays, DecodesDirectionSpeedAndPosition) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "child_process.h"
@@ -240,12 +241,20 @@ TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
 
   ChildProcess feeder({jackWavPlayProgram(), "-s", server->name(), recording.string(), "cutgraph:inport 2",
                        "cutgraph:inport 3"});
-  int atSpeed = 0;  // decoder readings near 1, taken every 10 ms
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-  while (std::chrono::steady_clock::now() < end && feeder.wait(std::chrono::milliseconds(10)) == -1) {
-    if (std::fabs(app->timecodeReader.getPitch() - 1.0f) < 0.03f) ++atSpeed;
+  ASSERT_EQ(feeder.wait(std::chrono::seconds(20)), 0) << "the feeder did not play the recording";
+  app->soundStream.close();
+
+  // The capture keeps one pitch per decoded block.
+  int atSpeed = 0;
+  {
+    std::lock_guard<HistoryLock> hold(app->historyLock);
+    for (size_t i = 0; i < app->pitchData.size(); ++i) {
+      if (std::fabs(app->pitchData[i] - 1.0f) < 0.03f) ++atSpeed;
+    }
   }
-  EXPECT_GT(atSpeed, 50) << "the platter runs at speed for more than half a second of the recording";
+  const double secondsAtSpeed = atSpeed * static_cast<double>(app->decoderSetupFrames.load()) / 44100.0;
+  // About 0.55 s of the recording reads within 3 % of speed; a decoder at the wrong rate reads 0.05 s.
+  EXPECT_GT(secondsAtSpeed, 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerBufferSizes, RecordingThroughTheStream, ::testing::Values(256u, 1024u));

@@ -47,6 +47,8 @@ class maxiSample {
   double getPosition() const;         // position ÷ length; 0 without data
   // The count of 16-bit values in the file's data, all channels together.
   long getLength() const;
+  // The file's sample rate in Hz (44100 until a file has loaded; a copy takes maxiSettings::sampleRate).
+  int getSampleRate() const { return header_.sampleRate; }
   // The header fields as text, one per line; writes the data size to the console as it goes.
   std::string getSummary() const;
 

@@ -11,11 +11,11 @@ namespace {
 const std::string kServerScript = std::string(CUTGRAPH_TEST_SUPPORT_DIR) + "/jack-server";
 }
 
-JackTestServer::JackTestServer(unsigned int sampleRate) {
+JackTestServer::JackTestServer(unsigned int sampleRate, unsigned int period) {
   static std::atomic<int> serial{0};
   name_ = "cgtest-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
   int status = -1;
-  const std::string output = runForOutput({kServerScript, "start", name_, std::to_string(sampleRate)}, status);
+  const std::string output = runForOutput({kServerScript, "start", name_, std::to_string(sampleRate), std::to_string(period)}, status);
   if (status == 0) pid_ = std::strtol(output.c_str(), nullptr, 10);
 }
 

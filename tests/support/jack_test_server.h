@@ -7,7 +7,8 @@
 
 class JackTestServer {
  public:
-  explicit JackTestServer(unsigned int sampleRate = 48000);
+  // Buffers of `period` frames at `sampleRate`.
+  explicit JackTestServer(unsigned int sampleRate = 48000, unsigned int period = 256);
   ~JackTestServer();  // stops the server by its process id
   JackTestServer(const JackTestServer&) = delete;
   JackTestServer& operator=(const JackTestServer&) = delete;

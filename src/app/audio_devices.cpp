@@ -1,0 +1,179 @@
+// The audio device: listed at start-up, opened when the splash ends and again when the user picks one,
+// and the decoder set up for the stream it gives. Main thread only; the stream's callbacks run on the
+// audio thread from the moment a set-up succeeds.
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <type_traits>
+
+#include "maxiSettings.h"
+#include "ofApp.h"
+#include "settings_numbers.h"
+
+namespace {
+
+constexpr unsigned int kRateForZero = 44100;
+constexpr unsigned int kTraktorZ2Rate = 48000;
+const char* const kTraktorZ2 = "Traktor Kontrol Z2";
+// A timecode pair needs two input channels.
+constexpr unsigned int kFewestInputChannels = 2;
+
+// Frames the decoder converts per call for a stream that delivers buffers of `frames`: the whole buffer
+// while it fits the decoder's input block, else the block, and audioIn decodes the buffer in pieces.
+unsigned int decoderFramesFor(unsigned int frames) {
+  constexpr unsigned int blockFrames = std::extent_v<decltype(ofApp::decoderInput)> / 2;
+  if (frames == 0) return soundBufferSize(0);
+  return std::min(frames, blockFrames);
+}
+
+}  // namespace
+
+void ofApp::listAudioDevices() {
+  audioDevices = soundStream.getDeviceList();
+  audioDeviceCount = 0;
+  for (const ofSoundDevice& device : audioDevices) {
+    if (device.inputChannels < kFewestInputChannels) {
+      ++skippedInputDevices;
+      continue;
+    }
+    const size_t index = static_cast<size_t>(audioDeviceCount);
+    if (index >= audioDeviceNames.size()) audioDeviceNames.resize(index + 1);
+    audioDeviceNames[index] = device.name;
+    ++audioDeviceCount;
+  }
+}
+
+void ofApp::openAudioAtStartup() {
+  const std::vector<ofSoundDevice> candidates = soundStream.getMatchingDevices(audioDeviceName);
+  std::cout << "Found audio device after settings load..." << audioDeviceName << std::endl;
+  applyStreamRateAndBufferSize();
+
+  if (candidates.empty()) {
+    std::cout << "--- Error in new audio device! --- " << std::endl;
+    audioDeviceError = true;
+    streamSettings.setInListener(this);
+    streamSettings.setOutListener(this);
+  } else {
+    useDevice(candidates.front());
+    streamSettings.setOutListener(this);
+    streamSettings.setInListener(this);
+    streamSettings.numBuffers = 1;
+    // This interface runs at 48 kHz whatever was configured; only the exact name says it is one.
+    if (audioDeviceName == kTraktorZ2) {
+      streamSampleRate = kTraktorZ2Rate;
+      streamSettings.sampleRate = streamSampleRate;
+      std::cout << "Setting Traktor stuff on init..." << std::endl;
+    }
+    if (startStream()) audioDeviceError = false;
+  }
+
+  if (onboardAudioOut) openOnboardAudioOut();
+  followRunningStream();
+}
+
+void ofApp::openAudioDevice() {
+  const std::vector<ofSoundDevice> candidates = soundStream.getMatchingDevices(audioDeviceName);
+  if (candidates.empty()) {
+    std::cout << "Error opening audio device!" << std::endl;
+  } else {
+    // The running stream uses the channel counts as strides until it is closed.
+    soundStream.close();
+    streamNeedsSetup = true;
+    useDevice(candidates.front());
+    audioDeviceError = false;
+  }
+
+  streamSettings.numBuffers = 1;
+  if (streamSampleRate != 0 && audioDeviceName == kTraktorZ2) {
+    streamSampleRate = kTraktorZ2Rate;
+    std::cout << "Setting Traktor stuff..." << std::endl;
+  }
+  applyStreamRateAndBufferSize();
+
+  if (streamNeedsSetup) {
+    startStream();
+    streamNeedsSetup = false;
+  }
+  followRunningStream();
+}
+
+void ofApp::openOnboardAudioOut() {
+  if (!onboardAudioOut) return;
+  soundStream.close();
+  streamNeedsSetup = true;
+  outputChannelCount = 2;
+  streamSettings.numOutputChannels = 2;
+
+  applyStreamRateAndBufferSize();
+  std::cout << "Used onboard samplerate: " << streamSampleRate << std::endl;
+  std::cout << "Used onboard buffer: " << streamBufferSize << std::endl;
+
+  startStream();
+  streamNeedsSetup = false;
+  followRunningStream();
+}
+
+void ofApp::changeDecoder(unsigned int sampleRate) {
+  if (seratoSelected) {
+    timecodeFormat = "serato_2a";
+    vinylLabel = "Serato";
+  } else if (traktorSelected) {
+    timecodeFormat = "traktor_a";
+    vinylLabel = "Traktor";
+  } else {
+    vinylLabel = "Custom";
+  }
+  setupDecoder(sampleRate);
+}
+
+void ofApp::useDevice(const ofSoundDevice& device) {
+  streamSettings.setInDevice(device);
+  // Onboard output keeps whatever output device the settings have: none unless one was chosen before.
+  if (onboardAudioOut) {
+    outputChannelCount = 2;
+  } else {
+    streamSettings.setOutDevice(device);
+    outputChannelCount = static_cast<int>(device.outputChannels);
+  }
+  streamSettings.numOutputChannels = static_cast<unsigned int>(outputChannelCount);
+  inputChannelCount = static_cast<int>(device.inputChannels);
+  streamSettings.numInputChannels = device.inputChannels;
+}
+
+void ofApp::setupDecoder(unsigned int sampleRate) {
+  const unsigned int frames = decoderFramesFor(streamBufferSize);
+  timecodeReader.setup(sampleRate, frames, timecodeFormat);
+  decoderSampleRate = sampleRate;
+  decoderSetupFrames.store(frames);
+}
+
+void ofApp::applyStreamRateAndBufferSize() {
+  if (streamSampleRate == 0) streamSampleRate = kRateForZero;
+  // The stream rounds the size up to a power of two, so asking for one keeps the two in agreement.
+  streamBufferSize = soundBufferSize(streamBufferSize);
+  streamSettings.sampleRate = streamSampleRate;
+  streamSettings.bufferSize = streamBufferSize;
+}
+
+bool ofApp::startStream() {
+  // The sound stream has logged why it failed.
+  if (!soundStream.setup(streamSettings)) {
+    audioDeviceError = true;
+    return false;
+  }
+  // A read-back that failed (0) keeps what was asked for.
+  if (const unsigned int rate = soundStream.getSampleRate()) streamSampleRate = rate;
+  if (const unsigned int frames = soundStream.getBufferSize()) streamBufferSize = decoderFramesFor(frames);
+  return true;
+}
+
+void ofApp::followRunningStream() {
+  maxiSettings::sampleRate = static_cast<int>(streamSampleRate);
+  maxiSettings::channels = 2;
+  maxiSettings::bufferSize = static_cast<int>(streamBufferSize);
+  updateRateRatios();
+  if (streamSampleRate != decoderSampleRate || streamBufferSize != decoderSetupFrames.load()) {
+    setupDecoder(streamSampleRate);
+  }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The part of the session history one frame draws, copied in one go under the history lock so that
+// the curve, the grid and the marks see the same entries while the audio thread keeps appending.
+
+#include <cmath>
+#include <vector>
+
+struct CurveWindow {
+  int historySize = 0;     // entries of the position queue at the copy
+  int visibleSamples = 0;  // the view width in entries at the copy
+  int scroll = 0;          // entries the view lies back from the newest, at the copy
+  int first = 0;           // history index of the first copied entry (the one left of the view, if any)
+  std::vector<float> positions;
+  std::vector<int> xfader;
+  std::vector<float> velocities;
+  // The beat grid is aligned from its newest end with the other queues; NaN where it holds no entry
+  // for that history index (it can be shorter than they are).
+  std::vector<float> beatGrid;
+
+  // The history indices of the view, [begin, end); empty when the view reaches before the oldest entry.
+  int viewBegin() const { return historySize - visibleSamples - scroll; }
+  int viewEnd() const { return historySize - scroll; }
+  bool viewIsEmpty() const { return viewBegin() < 0 || viewBegin() >= viewEnd(); }
+
+  float position(int index) const { return positions[offset(index)]; }
+  int crossfader(int index) const { return xfader[offset(index)]; }
+  float velocity(int index) const { return velocities[offset(index)]; }
+  float beat(int index) const { return beatGrid[offset(index)]; }
+  bool hasBeat(int index) const { return index >= first && !std::isnan(beat(index)); }
+
+ private:
+  size_t offset(int index) const { return static_cast<size_t>(index - first); }
+};
+
+// Where a history entry lands in the curve frame for one frame's drawing: x from the history index,
+// y from the position value, and the band outside which points fade out and get no marks.
+struct CurveFrame {
+  int firstVisible = 0;
+  int scroll = 0;
+  float xScale = 1.0f;  // history entries per pixel
+  float baseline = 0.0f;
+  float rangeMin = -1.0f, rangeMax = 1.0f;
+  int padding = 0;
+  float divisor = 5.6f;  // position units per pixel in fixed scaling
+  bool autoScale = true;
+  float bandMargin = 0.0f;
+
+  float x(int index) const { return static_cast<float>(index - firstVisible + scroll) / xScale; }
+  int y(float value) const;
+  bool insideBand(int y) const { return !(y < -bandMargin || y > baseline + bandMargin); }
+};

@@ -1,0 +1,18 @@
+// The user's keys, clicks and mouse wheel.
+
+#include "ofApp.h"
+#include "ofMath.h"
+
+void ofApp::keyPressed(int key) {
+  // The splash takes no keys (Escape still quits: the framework handles it).
+  if (appState == kSplashScreen) return;
+}
+
+void ofApp::mousePressed(int x, int y, int button) {
+  // Any press anywhere ends the splash at once.
+  if (appState == kSplashScreen) initAfterSettingsLoad();
+}
+
+void ofApp::mouseScrolled(ofMouseEventArgs& args) {
+  vertCompress = ofClamp(vertCompress + args.scrollY / 10.0f, 0.0f, 3.0f);
+}

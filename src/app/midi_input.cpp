@@ -1,0 +1,144 @@
+// MIDI input: the crossfader's open and closed state and the jog wheel's ticks from the mixer's control
+// changes, the crossfader's MIDI learn, and the input port. Which thread runs what is said at each
+// function in ofApp.h; the shared members say there how they are guarded.
+
+#include <iostream>
+#include <iterator>
+
+#include "ofApp.h"
+#include "ofElapsedTime.h"
+#include "ofStringUtils.h"
+
+namespace {
+
+const char* const kNoPortChosen = "n/a";
+constexpr int kOpen = 127;
+constexpr int kClosed = 0;
+constexpr int kJogAtRest = 64;                 // a jog value of 64 is no movement
+constexpr double kJogSmoothing = 0.8;          // share of the old speed kept per buffer
+constexpr double kMicrosPerTurnAt33 = 1800000;  // one platter turn at 33 1/3 rpm
+
+struct JogController {
+  int resolution;  // ticks per platter turn
+  int channel;
+  int control;
+};
+// By jogController: "Rev7", "Other controller".
+const JogController kJogControllers[] = {{10000, 1, 34}, {1024, 1, 34}};
+
+}  // namespace
+
+void ofApp::newMidiMessage(ofxMidiMessage& message) {
+  const QueuedMidiMessage queued{static_cast<int>(message.status), message.channel, message.control, message.value};
+  midiMessages.push(queued);
+  crossfaderFromMessages();
+
+  if (queued.isControlChange() && queued.channel == midiInputShared.jogChannel.load() &&
+      queued.control == midiInputShared.jogCC.load()) {
+    const int ticks = queued.value - kJogAtRest;
+    int held = jogAccumulator.load();
+    while (!jogAccumulator.compare_exchange_weak(held, (held == kNoJogMessage ? 0 : held) + ticks)) {
+    }
+  }
+}
+
+void ofApp::crossfaderFromMessages() {
+  const int channel = midiInputShared.xfaderChannel.load();
+  const int control = midiInputShared.xfaderCC.load();
+  QueuedMidiMessage newest;
+  const bool found = midiMessages.findNewest(
+      [&](const QueuedMidiMessage& m) { return m.isControlChange() && m.channel == channel && m.control == control; },
+      newest);
+  if (!found) return;
+  const int value = midiInputShared.invertXfader.load() ? 127 - newest.value : newest.value;
+  crossfaderState.store(value != 0 ? kOpen : kClosed);
+}
+
+void ofApp::jogWheelUpdate() {
+  const int ticks = jogAccumulator.exchange(kNoJogMessage);
+  if (ticks == kNoJogMessage) return;
+
+  jogPosition += ticks;
+  if (jogPosition != lastJogPosition) jogDelta = jogPosition - lastJogPosition;
+  const double now = static_cast<double>(ofGetElapsedTimeMicros());
+  const double interval = now - lastJogTime;
+  const double scale = midiInputShared.jogScale.load();
+  // Two updates within one microsecond of the clock, or a scale of 0, give no speed: keep the last.
+  if (interval > 0.0 && scale > 0.0) {
+    jogSpeed = jogDelta / interval / scale;
+    smoothedJogSpeed = kJogSmoothing * smoothedJogSpeed + (1.0 - kJogSmoothing) * jogSpeed;
+  }
+  lastJogPosition = jogPosition;
+  lastJogTime = static_cast<double>(ofGetElapsedTimeMicros());
+}
+
+void ofApp::setJogParams() {
+  if (jogController >= 0 && jogController < static_cast<int>(std::size(kJogControllers))) {
+    const JogController& controller = kJogControllers[jogController];
+    jogResolution = controller.resolution;
+    jogChannel = controller.channel;
+    jogCC = controller.control;
+  }
+  std::cout << "Controller select is " << jogController << std::endl;
+  jogScale = jogResolution / kMicrosPerTurnAt33;
+  publishMidiInputSettings();
+}
+
+void ofApp::listMidiInputPorts() {
+  const unsigned int ports = midiIn.getNumInPorts();
+  for (unsigned int i = 0; i < ports; ++i) {
+    midiDeviceCount = static_cast<int>(ports);
+    if (i >= midiDeviceNames.size()) midiDeviceNames.resize(i + 1);
+    midiDeviceNames[i] = midiIn.getInPortName(i);
+  }
+}
+
+void ofApp::openMidiInputAtStart() {
+  publishMidiInputSettings();
+  if (midiDeviceName == kNoPortChosen) {
+    // Held open but not listened to: no message reaches the application until a port is chosen.
+    midiIn.openPort(0u);
+    return;
+  }
+  midiDeviceError = !midiIn.openPort(midiDeviceName);
+  midiIn.ignoreTypes(false, false, false);
+  midiIn.addListener(this);
+}
+
+void ofApp::openMidiPort() {
+  publishMidiInputSettings();
+  midiIn.closePort();
+  midiIn.removeListener(this);
+  midiDeviceError = !midiIn.openPort(midiDeviceName);
+  midiIn.ignoreTypes(false, false, false);
+  // Also when the port did not open, as the next opening detaches first.
+  midiIn.addListener(this);
+}
+
+void ofApp::xfaderMidiLearn() {
+  QueuedMidiMessage newest;
+  if (midiMessages.findNewest([](const QueuedMidiMessage& m) { return m.isControlChange(); }, newest)) {
+    xfaderChannel = newest.channel;
+    xfaderCC = newest.control;
+    publishMidiInputSettings();
+  }
+  if (pitchBendEnabled) {
+    const double velocity = timecodeReader.getVelocity();
+    rpm33Velocity = (1.0 - velocityCalibrationFactor) * velocity + velocityCalibrationFactor * rpm33Velocity;
+  }
+}
+
+void ofApp::updateCrossfaderLabel() {
+  xfaderMidiLabel = "Channel: " + ofToString(xfaderChannel) + " CC: " + ofToString(xfaderCC);
+  // The interface changes the settings directly, so they are handed to the other threads each frame.
+  publishMidiInputSettings();
+}
+
+void ofApp::publishMidiInputSettings() {
+  midiInputShared.xfaderChannel.store(xfaderChannel);
+  midiInputShared.xfaderCC.store(xfaderCC);
+  midiInputShared.invertXfader.store(invertXfader);
+  midiInputShared.jogChannel.store(jogChannel);
+  midiInputShared.jogCC.store(jogCC);
+  midiInputShared.jogScale.store(jogScale);
+}

@@ -1,0 +1,546 @@
+#pragma once
+// The one application object. Every piece of state of the running program is a plain member here, so
+// the interface can bind widgets to it directly. Members are grouped by area, one section each; an
+// area's member functions live in their own source file, named in the section's heading.
+//
+// Threads: the main thread runs every framework event; the audio thread runs audioIn then audioOut;
+// the MIDI input thread runs newMidiMessage; Link's own thread runs the tempo and play-state
+// notifications. Each section says which of its members another thread touches and how that is
+// guarded.
+//
+// Destruction: members go in reverse order of declaration. The Link session is declared first so it
+// goes last. The destructor closes the audio stream and the MIDI input before any member goes, so no
+// callback can reach a released member even when exit() never ran.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "TimecodeReader.h"
+#include "curve_window.h"
+#include "history_queue.h"
+#include "midi_message_ring.h"
+#include "ofAppGLFWWindow.h"
+#include "ofBaseApp.h"
+#include "ofColor.h"
+#include "ofImage.h"
+#include "ofSoundStream.h"
+#include "ofTrueTypeFont.h"
+#include "ofxAbletonLink.h"
+#include "ofxImGui.h"
+#include "ofxMaxim.h"
+#include "ofxMidi.h"
+#include "ofxXmlSettings.h"
+#include "window_geometry.h"
+
+class ofApp : public ofBaseApp, public ofxMidiListener {
+ public:
+  // A mixer preset of the setup wizard's table.
+  struct djMixer {
+    std::string modelName;
+    std::string audioDevice;
+    std::string midiDevice;
+    int midiChannel = 0;
+    int midiController = 0;
+    int leftDeckInLeft = 0;
+    int leftDeckInRight = 0;
+    int rightDeckInLeft = 0;
+    int rightDeckInRight = 0;
+    int outLeft = 0;
+    int outRight = 0;
+  };
+
+  // One row of the beat loop table.
+  struct BeatEntry {
+    std::string soundPath;
+    double bpm = 0.0;
+    double barSeconds = 0.0;
+    double fileSeconds = 0.0;
+  };
+
+  // Values of appState.
+  static constexpr int kMainScreen = 0;
+  static constexpr int kAboutScreen = 1;
+  static constexpr int kLearnScreen = 2;
+  static constexpr int kSplashScreen = 9;
+
+  ofApp();
+  ~ofApp() override;
+
+  // ---------------------------------------------------------------------------------------------
+  // Framework callbacks (startup.cpp, frame.cpp, input.cpp).
+  void setup() override;
+  void update() override;
+  void draw() override;
+  void exit() override;
+  void keyPressed(int key) override;
+  void mousePressed(int x, int y, int button) override;
+  // The wheel reaches this twice per event: through the framework's delivery of the app's handlers
+  // and through the extra listener setup() adds.
+  void mouseScrolled(ofMouseEventArgs& args) override;
+  void windowResized(int w, int h) override {}
+  void keyReleased(int key) override {}
+  void mouseMoved(int x, int y) override {}
+  void mouseDragged(int x, int y, int button) override {}
+  void mouseReleased(int x, int y, int button) override {}
+  void mouseEntered(int x, int y) override {}
+  void mouseExited(int x, int y) override {}
+  void dragEvent(ofDragInfo dragInfo) override {}
+  void gotMessage(ofMessage msg) override {}
+
+  // ---------------------------------------------------------------------------------------------
+  // Link session and interface context. Declared first so they are released last: the Link session
+  // ends its threads when it goes, and the interface context outlives the fonts added to it.
+  ofx::AbletonLink link;
+  ofxImGui::Gui gui;
+
+  // ---------------------------------------------------------------------------------------------
+  // Program entry (main.cpp).
+  std::shared_ptr<ofAppGLFWWindow> mainWindow;  // stored by main before the main loop runs
+
+  // ---------------------------------------------------------------------------------------------
+  // Start-up, screens and shutdown (startup.cpp, frame.cpp, splash.cpp, ui_scale.cpp,
+  // window_geometry.cpp). Main thread only.
+  void initAfterSettingsLoad();
+  void fillHistoryWithZeros();
+  void takeScreenRequests();
+  void placeWindow(const WindowGeometry& geometry);
+  void drawSplash();
+  // The interface unit for a screen width in pixels.
+  static int uiScaleForScreenWidth(int screenWidth);
+
+  int appState = kSplashScreen;
+  int learnRequest = 0;  // 1: update() shows the MIDI-learn screen
+  int aboutRequest = 0;  // 1: update() shows the About screen
+  bool splashTimerActive = false;
+  double splashStartMillis = 0.0;
+  bool showSplash = true;
+  int screenWidth = 0;
+  int windowTopY = 28;
+
+  // ---------------------------------------------------------------------------------------------
+  // Audio devices and decoder set-up (audio_devices.cpp). Main thread only, except where a member
+  // says otherwise.
+  void listAudioDevices();     // setup: the device list and the names the Audio tab offers
+  void openAudioAtStartup();   // initAfterSettingsLoad: the configured device, then the decoder
+  void openAudioDevice();      // the Audio tab and the setup wizard
+  void openOnboardAudioOut();  // output on the default output device, when onboardAudioOut is set
+  void changeDecoder(unsigned int sampleRate);
+
+  // Guards itself: setup (main thread) swaps a new decoder in while update (audio thread) skips that
+  // one buffer instead of waiting; the results are atomics any thread may read.
+  TimecodeReader timecodeReader;
+  ofSoundStream soundStream;
+  ofSoundStreamSettings streamSettings;
+  bool streamNeedsSetup = true;
+  std::vector<ofSoundDevice> audioDevices;
+  // Grows past 20 names when the system has more devices, so every device can be chosen.
+  std::vector<std::string> audioDeviceNames = std::vector<std::string>(20);
+  int audioDeviceCount = 0;
+  int skippedInputDevices = 0;
+  std::string audioDeviceName;
+  bool audioDeviceError = false;  // no device matched, or the stream did not open
+  // The device's channel counts. The openers change them only while no stream is open, and the audio
+  // callbacks are handed their own counts, which they use as the buffers' strides.
+  int inputChannelCount = 0;
+  int outputChannelCount = 0;
+  // Written by the main thread (settings, Audio tab, wizard). audioIn reads the input pair once per
+  // buffer and writes back only a value it had to limit to the buffer's channels, so the Audio tab
+  // shows what is used; the two writers are not guarded against each other.
+  int inLeftChannel = 1;
+  int inRightChannel = 2;
+  int outLeftChannel = 1;
+  int outRightChannel = 2;
+  // What the stream asks for; after every opening, what it really runs at (a JACK server fixes both),
+  // with the buffer size held to the decoder block's 512 frames.
+  unsigned int streamSampleRate = 44100;
+  unsigned int streamBufferSize = 128;
+  bool onboardAudioOut = true;
+  std::string timecodeFormat;
+  std::string vinylLabel;
+  bool seratoSelected = true;
+  bool traktorSelected = false;
+  // Frames per decoder call as the decoder was last set up: 1 to 512, so a block always fits
+  // decoderInput. audioIn decodes a longer device buffer in blocks of this many frames. Written on the
+  // main thread after each decoder set-up, read by the audio thread: an atomic.
+  std::atomic<unsigned int> decoderSetupFrames{256};
+  unsigned int decoderSampleRate = 0;  // the rate the decoder was last set up for
+
+ private:
+  // The device's input (and, without onboard output, its output) for the next set-up, with the channel
+  // counts. Only while no stream runs.
+  void useDevice(const ofSoundDevice& device);
+  // Sets the decoder up for sampleRate and streamBufferSize with timecodeFormat.
+  void setupDecoder(unsigned int sampleRate);
+  // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really
+  // runs at, on failure reports it through audioDeviceError. Whether it opened.
+  bool startStream();
+  // Defaults for a stored 0, and a buffer size the decoder block can hold.
+  void applyStreamRateAndBufferSize();
+  // After an opener: the sample players' settings and rate ratios, and the decoder when the stream's
+  // rate or buffer size no longer agree with it.
+  void followRunningStream();
+
+ public:
+  // ---------------------------------------------------------------------------------------------
+  // MIDI input: crossfader and jog wheel (midi_input.cpp).
+  // MIDI input thread, for every message of the open port while the application listens.
+  void newMidiMessage(ofxMidiMessage& message) override;
+  // Sets crossfaderState from the newest control change of the crossfader among midiMessages; leaves
+  // it when there is none. Any thread (audioIn runs it for every buffer); lock-free.
+  void crossfaderFromMessages();
+  // Audio thread, once per buffer: turns the ticks received since the last call into jogPosition,
+  // jogSpeed and smoothedJogSpeed.
+  void jogWheelUpdate();
+  // Main thread.
+  void setJogParams();
+  void listMidiInputPorts();     // setup: midiDeviceNames and midiDeviceCount
+  void openMidiInputAtStart();   // initAfterSettingsLoad, before the audio stream
+  void openMidiPort();           // the MIDI tab and the setup wizard
+  void xfaderMidiLearn();        // each frame of the MIDI-learn screen
+  void updateCrossfaderLabel();  // each frame from update: the label, and publishes the settings
+  // Copies the crossfader and jog settings below into midiInputShared.
+  void publishMidiInputSettings();
+
+  // The port, opened and closed on the main thread; it calls newMidiMessage on its own thread.
+  ofxMidiIn midiIn{"ofxMidiIn Client"};
+  // Written by the MIDI input thread only, read by any; guards itself without locks (see the class).
+  static constexpr size_t maxMidiMessages = MidiMessageRing::kCapacity;
+  MidiMessageRing midiMessages;
+  // 127 open, 0 closed. Written by the MIDI input and the audio thread (the last writer wins), read by
+  // the main thread: an atomic.
+  std::atomic<int> crossfaderState{127};
+  // The settings as the interface and the settings file know them: main thread only. The MIDI and the
+  // audio thread read the copies in midiInputShared instead.
+  int xfaderChannel = 0;
+  int xfaderCC = 0;
+  bool invertXfader = false;
+  std::string xfaderMidiLabel;
+  std::string midiDeviceName;
+  // Grows past 20 names when the system has more input ports, so every port can be chosen.
+  std::vector<std::string> midiDeviceNames = std::vector<std::string>(20);
+  int midiDeviceCount = 0;
+  bool midiDeviceError = false;
+  // The share of the old reference kept per frame: it settles within about five seconds at 60 frames.
+  double velocityCalibrationFactor = 0.98;
+  bool jogWheelMode = false;
+  int jogController = 0;
+  int jogChannel = 1;
+  int jogCC = 34;
+  int jogResolution = 10000;
+  double jogScale = 10000.0 / 1800000.0;
+
+  // The copies the MIDI input and the audio thread read, one lock-free atomic each, refreshed by
+  // publishMidiInputSettings. A change reaches them within a frame.
+  struct MidiInputShared {
+    std::atomic<int> xfaderChannel{0};
+    std::atomic<int> xfaderCC{0};
+    std::atomic<bool> invertXfader{false};
+    std::atomic<int> jogChannel{1};
+    std::atomic<int> jogCC{34};
+    std::atomic<double> jogScale{10000.0 / 1800000.0};
+  };
+  MidiInputShared midiInputShared;
+
+  // Ticks received since the last audio buffer, or kNoJogMessage when none came. Added to by the MIDI
+  // input thread, taken and reset by the audio thread in one exchange: an atomic.
+  static constexpr int kNoJogMessage = std::numeric_limits<int>::min();
+  std::atomic<int> jogAccumulator{1};
+  // The audio thread's alone once the stream runs (start-up sets them before).
+  double jogPosition = 0.0;
+  double lastJogPosition = 0.0;
+  double jogDelta = 0.0;
+  double lastJogTime = 0.0;
+  double jogSpeed = 0.0;
+  double smoothedJogSpeed = 0.0;
+
+  // ---------------------------------------------------------------------------------------------
+  // Session history and capture (capture.cpp).
+  //
+  // The seven history queues are guarded by historyLock, whoever reads or writes them: the audio thread
+  // appends (and drops beatGridData's oldest entry), the main thread trims, clears, copies and saves.
+  // Hold it briefly and never around anything that can block or allocate; the drawing copies the
+  // visible window under it and draws from the copy.
+  void audioIn(float* input, int bufferSize, int nChannels) override;
+  // SPACE: pause or resume capture.
+  void togglePause();
+  // The clear button: zeros over the newest entries, the next position continuing near 0.
+  void nukePartialData();
+  // update()'s history steps: at most 100 trims per queue, then the zoom.
+  void trimHistory();
+  void updateVisibleSamples();
+  // Frames the decoder takes per call: decoderSetupFrames, held to what decoderInput can take.
+  int decoderBlockFrames() const;
+  // One decoder block of decoderInput: decode, crossfader, jog, the appends, cuts and the beat grid.
+  void captureBlock();
+  // The visible window of the history, copied under historyLock for this frame's drawing.
+  void copyVisibleHistory(CurveWindow& window);
+
+  static constexpr int kMaxDecoderFrames = 512;
+  static constexpr int kMinVisibleSamples = 984;
+  static constexpr int kMaxVisibleSamples = 8872;
+  // Room for about two minutes of buffers while the main thread does not trim (a file dialog).
+  static constexpr size_t kHistoryCapacity = 65536;
+  HistoryLock historyLock;
+  HistoryQueue<float> positionData{kHistoryCapacity};
+  HistoryQueue<float> pitchData{kHistoryCapacity};
+  HistoryQueue<float> velocityData{kHistoryCapacity};
+  HistoryQueue<int> xfaderData{kHistoryCapacity};
+  HistoryQueue<float> beatSamplePosData{kHistoryCapacity};
+  HistoryQueue<float> scratchSamplePosData{kHistoryCapacity};
+  HistoryQueue<float> beatGridData{kHistoryCapacity};
+  int maxHistory = 8872;                     // main thread; fixed once setup has run
+  std::atomic<int> visibleSamples{1968};     // main thread writes; audio thread keeps it in range
+  int zoomFactorPrev = 0;                    // main thread only
+  std::atomic<int> scrollOffset{0};          // keys on the main thread; the replay on the audio thread
+  std::atomic<float> positionOffset{0.0f};   // clear and session load write it; audio thread reads
+  std::atomic<int> cutCount{0};              // audio thread counts; main thread shows and resets
+  std::atomic<int> prevCrossfaderState{0};   // audio thread; main thread sets it when the screen starts
+  std::atomic<bool> paused{true};            // main thread flips; audio thread reads once per block
+  std::atomic<bool> pausedSnapshot{true};    // audio thread's copy of paused for the current block
+  float decoderInput[2 * kMaxDecoderFrames] = {};  // audio thread only: interleaved stereo frames
+  int decoderInputFrames = 0;                // audio thread only: frames gathered towards a block
+
+  // ---------------------------------------------------------------------------------------------
+  // Movement curve and main screen (main_screen.cpp, curve.cpp). Main thread only; the history is
+  // read from curveWindow, this frame's copy.
+  void drawMain();
+  void drawCurve(const CurveWindow& window, float baseline);
+  void drawBeatGrid(const CurveWindow& window, const CurveFrame& frame, int index, int height);
+  void drawPlayMarker(const CurveFrame& frame, int index, int height);
+  // update()'s colour step: the closed colour rule, then the caches the curve reads.
+  void refreshCurveColours();
+  // The colour of a point inside the band.
+  ofFloatColor curvePointColour(int crossfader, float velocity) const;
+  CurveWindow curveWindow;
+  int layout = 1;
+  int zoomFactor = 3;
+  float vertCompress = 2.0f;
+  bool vertScalingAuto = true;
+  float curveDivisor = 5.6f;
+  int panelHeight = 0;
+  int drawWidth = 0;
+  float xScale = 0.0f;
+  int firstVisible = 0;
+  int rangeMinInt = -1;
+  int rangeMaxInt = 1;
+  float curveBaseline = 0.0f;
+
+  // ---------------------------------------------------------------------------------------------
+  // Crossfader marks (marks.cpp). Main thread only.
+  void drawXfader(const CurveWindow& window, const CurveFrame& frame);
+  bool xOpen = true;
+  bool xClose = true;
+  bool xAvg = false;
+  bool avgPending = false;
+  int avgStartIndex = 0;
+
+  // ---------------------------------------------------------------------------------------------
+  // Frame, main menu bar and popups (screens.cpp; menus.cpp).
+  bool prefsOpen = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // Keyboard and mouse commands (input.cpp).
+  bool fullscreen = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // Settings file (settings.cpp). Main thread only.
+  void loadSettings();
+  void saveXmlPressed();
+  // The setup wizard's "Continue Without Saving": records only that the wizard has run.
+  void saveWizardFlagOnly();
+  // The save flash's frame step, run by update(); the main screen counts flashFrames down.
+  void updateSaveFlash();
+  // Values derived from the keys just read.
+  void applyRecordFormatLabel();
+  void applyWaveColourBytes();
+  // Sound values for stored numbers that would break the stream, the decoder or the main loop.
+  void keepSoundValuesUsable();
+
+  ofxXmlSettings settingsXml;
+  bool saveOk = false;
+  int flashFrames = 0;
+  ofColor savedBackground{255, 255, 255, 255};
+  bool saveFlashShowing = false;  // backgroundColor holds the flash colour, savedBackground the real one
+
+  // ---------------------------------------------------------------------------------------------
+  // Session files (sessions.cpp).
+  std::string sessionName = "-";
+
+  // ---------------------------------------------------------------------------------------------
+  // Link session, beat grid and tap tempo (link.cpp). The session itself is `link`, declared first.
+  // Link's own thread: they only log.
+  void bpmChanged(double& bpm);
+  void playStateChanged(bool& playing);
+  // The beat of the four-beat bar, 1 to 4, at a phase within the quantum.
+  static int beatWithinBar(double phase);
+  // Audio thread, once per buffer: linkPhaseSnapshot and beatMarker from the phase Link kept at the
+  // last frame.
+  void takeBeatWithinBar();
+  // Main thread: the keys, the menu, the Playback tab and loadBeat.
+  void resetDownbeat();
+  void tapTempo();
+  void takeBeatLoopTempo(double loopBpm);
+
+  // Written by the audio thread, read by any: atomics.
+  std::atomic<double> linkPhaseSnapshot{0.0};
+  std::atomic<int> beatMarker{1};
+  // Main thread only.
+  float gridBpm = 120.0f;
+  int tapBeat = 1;
+  double lastTapMs = 0.0;  // 0: no tap yet
+  bool tapHaveBpm = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // Beat loops, scratch sample and waveform panel (samples.cpp).
+  // The samples guard their own data and position (maxiSample.h); the rest is main thread only, and
+  // the waveform columns are written once before any stream runs.
+  void setupBeatData();
+  void loadBeat(int row);
+  // The beat loop restarts within its first bar where the Link phase stands.
+  void realignBeatToLink();
+  // Start-up: the loop table, the first loop, the scratch sample, its waveform columns.
+  void loadSamples();
+  // File rate over stream rate for both samples; the device openers call it after opening a stream.
+  void updateRateRatios();
+  float rateRatio(const maxiSample& sample) const;
+  void fillWavDrawBuffer(int columns);
+  void drawWavFile(int x, int y, int w, int h);
+  void drawWavColumn(int column, float x, float midY, float height);
+  maxiSample beatSample;
+  maxiSample scratchSample;
+  maxiSample waveformSample;
+  std::array<BeatEntry, 3> beats;
+  int currentBeat = 0;
+  std::string beatSampleRateText;
+  float beatSpeed = 1.0f;
+  float scratchRateRatio = 1.0f;
+  std::vector<float> wavDrawMax;
+  std::vector<float> wavDrawMin;
+  int wavSamplesPerColumn = 0;
+  int wavePlayColumn = 0;
+  float wavePlayPos = 0.0f;
+
+  // ---------------------------------------------------------------------------------------------
+  // Audio output and replay (audio_output.cpp).
+  maxiMix stereoMixer;
+  double stereoOut[2] = {0.0, 0.0};
+  double mixSample = 0.0;
+  bool audioPlaybackEnabled = false;
+  bool audioPlaying = false;
+  int playIndex = 0;
+  bool loopSession = false;
+  bool xfaderCutsActive = true;
+  bool invertCuts = false;
+  std::array<double, 8> scratchCuePoints{0.0, 0.91575, 0.151, 0.446, 0.241, 0.785, 0.575, 0.4825};
+  float scratchCueOffset = 0.0f;
+  float nudgeOffset = 0.0f;
+  bool nudgePending = false;
+  float scratchSamplePos = 0.0f;
+  float beatSamplePos = 0.0f;
+  float scratchSpeed = 0.0f;
+  float scratchGain = 0.0f;
+  float smoothedScratchSpeed = 0.0f;
+  float xfaderCurve = 0.333f;
+  float xfaderGain = 1.0f;
+  float beatVolume = 1.0f;
+  float scratchVolume = 0.65f;
+  float pitchMultiplier = 1.0f;
+
+  // ---------------------------------------------------------------------------------------------
+  // MIDI output: note and pitch bend (midi_output.cpp).
+  ofxMidiOut midiOut{"ofxMidiOut Client"};
+  bool noteIsOn = false;
+  bool pitchBendEnabled = false;
+  bool noteOnOffEnabled = false;
+  int pitchBendValue = 8192;
+  int lastPitchBendSent = 8192;
+  double rpm33Velocity = 5.3;
+  float pitchBendSmoothing = 0.5f;
+
+  // ---------------------------------------------------------------------------------------------
+  // Preferences window (preferences.cpp).
+  int customFrameRate = 60;
+  bool darkMode = false;
+  bool selectAudioDeviceOnce = true;
+  bool selectMidiDeviceOnce = true;
+
+  // ---------------------------------------------------------------------------------------------
+  // Session controls bar and status windows (session_bar.cpp).
+  bool sessionPanelOpen = true;
+  int panelMode = 1;
+  ImVec2 buttonSize{0.0f, 0.0f};
+  // The cue pads' glyphs in the merged icon font, U+0081 to U+0088 as UTF-8.
+  std::array<std::string, 8> cueIcons{"\u0081", "\u0082", "\u0083", "\u0084",
+                                      "\u0085", "\u0086", "\u0087", "\u0088"};
+  float transportEndX = 0.0f;
+  bool debugUIOpen = false;
+  float pitchSmoothed = 1.0f;
+
+  // ---------------------------------------------------------------------------------------------
+  // Themes and interface scale (themes.cpp; the scale rule in ui_scale.cpp).
+  int uiScale = 10;
+  int themePreset = 0;
+  int lineWidth = 3;
+  float closedAlpha = 0.0f;
+  float closedAlphaCache = 0.0f;
+  bool closedFollowsWave = true;
+  bool invertClosed = false;
+  bool colorVelocity = false;
+  float baseHue = 0.0f;
+  float waveColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  ofColor waveColorBytes{255, 255, 255, 255};
+  float waveColorRgb[3] = {1.0f, 1.0f, 1.0f};
+  ofColor closedColor{255, 255, 255, 255};
+  float closedColorRgb[3] = {1.0f, 1.0f, 1.0f};
+  ofColor markerColor{0xFF, 0x00, 0x00, 255};
+  ofColor pagePanelColor{0xD9, 0xD9, 0xD9, 255};
+  ofColor pageTextColor{0x40, 0x40, 0x40, 255};
+  ofColor accentColor{0x03, 0x53, 0xA4, 255};
+  ofColor backgroundColor{0x30, 0x30, 0x30, 255};
+  ofColor sessionAccentColor{0x03, 0x53, 0xA4, 255};
+  ofColor panelColor{255, 255, 255, 255};
+  ofColor lowerPanelColor{255, 255, 255, 255};
+  ofColor wavePresetColor{255, 255, 255, 255};
+  ofColor cutMarkerColor{255, 255, 255, 255};
+  ofColor barLineColor{255, 255, 255, 255};
+  ofColor beatLineColor{255, 255, 255, 255};
+
+  // ---------------------------------------------------------------------------------------------
+  // Setup wizard and mixer presets (wizard.cpp).
+  bool wizardOpen = true;
+  int wizardStep = 1;
+  int presetListHeight = 7;
+  std::array<djMixer, 8> mixerPresets;
+  djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "loopMIDI Port 1", 5, 40, 3, 4, 5, 6, 1, 2};
+
+  // ---------------------------------------------------------------------------------------------
+  // Splash, About and MIDI-learn screens (splash.cpp; about.cpp, learn.cpp).
+  ofTrueTypeFont font;
+  ofImage splashImage;
+  ofImage logoImage;
+  float splashWidth = 0.0f;
+  float splashHeight = 0.0f;
+  float imageScaleDiv = 1.0f;
+  int markupX = 0;
+  int markupWidth = 0;
+  int learnLineHeight = 20;
+
+  // ---------------------------------------------------------------------------------------------
+  // Version check (version_check.cpp).
+  ofxXmlSettings versionXml;
+  std::string installedVersion;
+  std::string latestVersion;
+  std::string installedDigits;
+  std::string latestDigits;
+  std::string latestUrl;
+  int32_t versionDiff = 0;
+  bool newVersionAvailable = false;
+};

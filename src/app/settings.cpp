@@ -1,0 +1,196 @@
+// The settings file, settings.xml in the data folder: read once at start-up, written when the user saves
+// the settings, and written with the wizard flag alone when the setup wizard is left without saving.
+// Main thread only; the members it sets are read afterwards by the audio and MIDI threads.
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <variant>
+
+#include "data_folder.h"
+#include "ofApp.h"
+#include "ofDataPath.h"
+#include "settings_numbers.h"
+
+namespace {
+
+// A byte channel of the wave colour.
+struct WaveColourChannel {
+  unsigned char ofColor::*channel;
+};
+
+using SettingTarget = std::variant<std::string ofApp::*, int ofApp::*, unsigned int ofApp::*, bool ofApp::*,
+                                   float ofApp::*, double ofApp::*, WaveColourChannel>;
+
+// One key of the file: its tag path, the member it fills and the text a missing key reads as.
+struct SettingKey {
+  const char* path;
+  SettingTarget target;
+  const char* defaultText;
+};
+
+// The group keys in the order they are written (and stand in a written file).
+const SettingKey kSettingKeys[] = {
+    {"SETTINGS:AUDIODEVICE", &ofApp::audioDeviceName, "n/a"},
+    {"SETTINGS:LEFTIN", &ofApp::inLeftChannel, "1"},
+    {"SETTINGS:RIGHTIN", &ofApp::inRightChannel, "2"},
+    {"SETTINGS:LEFTOUT", &ofApp::outLeftChannel, "1"},
+    {"SETTINGS:RIGHTOUT", &ofApp::outRightChannel, "2"},
+    {"SETTINGS:FORMAT", &ofApp::vinylLabel, "Serato"},
+    {"SETTINGS:SAMPLERATE", &ofApp::streamSampleRate, "44100"},
+    {"SETTINGS:BUFFERSIZE", &ofApp::streamBufferSize, "128"},
+    {"SETTINGS:PLAYBACKENABLED", &ofApp::audioPlaybackEnabled, "0"},
+    {"SETTINGS:ONBOARDAUDIOOUT", &ofApp::onboardAudioOut, "1"},
+    {"SETTINGS:MIDIDEVICE", &ofApp::midiDeviceName, "n/a"},
+    {"SETTINGS:XFADERCH", &ofApp::xfaderChannel, "0"},
+    {"SETTINGS:XFADERCC", &ofApp::xfaderCC, "0"},
+    {"SETTINGS:INVERTXFADER", &ofApp::invertXfader, "0"},
+    {"SETTINGS:XFCURVE", &ofApp::xfaderCurve, "0.333"},
+    {"GRAPHICS:ZOOMFACTOR", &ofApp::zoomFactor, "3"},
+    {"GRAPHICS:VERTSCALINGAUTO", &ofApp::vertScalingAuto, "1"},
+    {"GRAPHICS:VERTCOMPRESS", &ofApp::vertCompress, "2.0"},
+    {"GRAPHICS:CUSTOMFRAMERATE", &ofApp::customFrameRate, "60"},
+    {"GRAPHICS:CGTHEME", &ofApp::themePreset, "0"},
+    {"GRAPHICS:XOPEN", &ofApp::xOpen, "1"},
+    {"GRAPHICS:XCLOSE", &ofApp::xClose, "1"},
+    {"GRAPHICS:XAVG", &ofApp::xAvg, "1"},
+    {"GRAPHICS:WAVECOLOR_R", WaveColourChannel{&ofColor::r}, "255"},
+    {"GRAPHICS:WAVECOLOR_G", WaveColourChannel{&ofColor::g}, "0"},
+    {"GRAPHICS:WAVECOLOR_B", WaveColourChannel{&ofColor::b}, "0"},
+    {"GRAPHICS:INVERTCLOSED", &ofApp::invertClosed, "0"},
+    {"GRAPHICS:COLORVELOCITY", &ofApp::colorVelocity, "0"},
+    {"GRAPHICS:DARKMODE", &ofApp::darkMode, "0"},
+    {"GRAPHICS:LAYOUT", &ofApp::layout, "1"},
+    {"GRAPHICS:CLOSEDALPHA", &ofApp::closedAlpha, "0.0"},
+    {"ADVANCED:RPM33VELOCITY", &ofApp::rpm33Velocity, "5.3"},
+    {"ADVANCED:PITCHBEND", &ofApp::pitchBendEnabled, "0"},
+    {"ADVANCED:SMOOTHING", &ofApp::pitchBendSmoothing, "0.5"},
+    {"ADVANCED:NOTEONOFF", &ofApp::noteOnOffEnabled, "0"},
+    {"ADVANCED:SHOWSPLASH", &ofApp::showSplash, "1"},
+};
+// The top-level key; a saved file always holds 0 (see saveXmlPressed).
+const SettingKey kWizardKey = {"RUNSETUPWIZARD", &ofApp::wizardOpen, "1"};
+
+// The frame-rate limits the Preferences window offers.
+constexpr int kLowestFrameRate = 30;
+constexpr int kHighestFrameRate = 120;
+constexpr unsigned int kSampleRateForZero = 44100;
+
+std::string settingsFilePath() { return ofToDataPath("settings.xml", true); }
+
+// Stores a key's value in its member; a missing key, or one without text, reads as the key's default.
+// The document reads a number it cannot use (not a number, out of int's range, not finite) as 0; the
+// sound values for the members where 0 or a negative value would do harm come after all keys are read.
+struct KeyReader {
+  ofApp& app;
+  const ofxXmlSettings& xml;
+  const SettingKey& key;
+
+  void operator()(std::string ofApp::*member) const { app.*member = xml.getValue(key.path, std::string(key.defaultText)); }
+  void operator()(int ofApp::*member) const { app.*member = xml.getValue(key.path, defaultInt()); }
+  void operator()(unsigned int ofApp::*member) const {
+    const int value = xml.getValue(key.path, defaultInt());
+    app.*member = static_cast<unsigned int>(value < 0 ? defaultInt() : value);
+  }
+  void operator()(bool ofApp::*member) const { app.*member = xml.getValue(key.path, defaultInt()) != 0; }
+  void operator()(float ofApp::*member) const {
+    const double value = xml.getValue(key.path, defaultReal());
+    // Beyond float's range the narrowed value would be infinite.
+    app.*member = static_cast<float>(std::fabs(value) > FLT_MAX ? defaultReal() : value);
+  }
+  void operator()(double ofApp::*member) const { app.*member = xml.getValue(key.path, defaultReal()); }
+  void operator()(WaveColourChannel target) const {
+    app.waveColorBytes.*target.channel = colourChannelFromInt(xml.getValue(key.path, defaultInt()));
+  }
+
+  int defaultInt() const { return std::atoi(key.defaultText); }
+  double defaultReal() const { return std::atof(key.defaultText); }
+};
+
+struct KeyWriter {
+  const ofApp& app;
+  ofxXmlSettings& xml;
+  const char* path;
+
+  void operator()(std::string ofApp::*member) const { xml.setValue(path, app.*member); }
+  void operator()(int ofApp::*member) const { xml.setValue(path, app.*member); }
+  void operator()(unsigned int ofApp::*member) const { xml.setValue(path, static_cast<int>(app.*member)); }
+  void operator()(bool ofApp::*member) const { xml.setValue(path, app.*member ? 1 : 0); }
+  void operator()(float ofApp::*member) const { xml.setValue(path, static_cast<double>(app.*member)); }
+  void operator()(double ofApp::*member) const { xml.setValue(path, app.*member); }
+  void operator()(WaveColourChannel target) const { xml.setValue(path, static_cast<int>(app.waveColorBytes.*target.channel)); }
+};
+
+}  // namespace
+
+void ofApp::loadSettings() {
+  useDataFolder();
+  const bool loaded = settingsXml.loadFile(settingsFilePath());
+  if (!loaded) {
+    std::cout << "settings not loaded!" << std::endl;
+    // Every key then reads as missing: the defaults, exactly as for an empty file.
+    settingsXml.clear();
+  }
+
+  for (const SettingKey& key : kSettingKeys) std::visit(KeyReader{*this, settingsXml, key}, key.target);
+  std::visit(KeyReader{*this, settingsXml, kWizardKey}, kWizardKey.target);
+
+  applyRecordFormatLabel();
+  applyWaveColourBytes();
+  keepSoundValuesUsable();
+
+  if (loaded) std::cout << "Default settings loaded!" << std::endl;
+}
+
+void ofApp::applyRecordFormatLabel() {
+  seratoSelected = vinylLabel == "Serato";
+  traktorSelected = vinylLabel == "Traktor";
+  if (seratoSelected) timecodeFormat = "serato_2a";
+  if (traktorSelected) timecodeFormat = "traktor_a";
+}
+
+void ofApp::applyWaveColourBytes() {
+  baseHue = waveColorBytes.getHue();
+  waveColor[0] = waveColorBytes.r / 255.0f;
+  waveColor[1] = waveColorBytes.g / 255.0f;
+  waveColor[2] = waveColorBytes.b / 255.0f;
+  waveColor[3] = 1.0f;
+}
+
+void ofApp::keepSoundValuesUsable() {
+  // Start-up divides by the rate before any device opens, and the decoder block holds 512 frames.
+  if (streamSampleRate == 0) streamSampleRate = kSampleRateForZero;
+  streamBufferSize = soundBufferSize(streamBufferSize);
+  // A limit of 0 would leave the main loop spinning a core.
+  if (customFrameRate < kLowestFrameRate) customFrameRate = kLowestFrameRate;
+  if (customFrameRate > kHighestFrameRate) customFrameRate = kHighestFrameRate;
+}
+
+void ofApp::saveXmlPressed() {
+  flashFrames = 10;
+  settingsXml.clear();
+  for (const SettingKey& key : kSettingKeys) std::visit(KeyWriter{*this, settingsXml, key.path}, key.target);
+  // A saved file never opens the wizard at the next start.
+  settingsXml.addValue(kWizardKey.path, 0);
+
+  saveOk = settingsXml.saveFile(settingsFilePath());
+  if (saveOk) std::cout << "Settings saved to XML!" << std::endl;
+}
+
+void ofApp::saveWizardFlagOnly() {
+  settingsXml.setValue(kWizardKey.path, 0);
+  settingsXml.saveFile(settingsFilePath());
+}
+
+void ofApp::updateSaveFlash() {
+  if (flashFrames == 10) {
+    // A second save while the flash shows must not keep the flash colour as the one to restore.
+    if (!saveFlashShowing) savedBackground = backgroundColor;
+    backgroundColor = saveOk ? ofColor(0x00, 0xFF, 0x00, 255) : ofColor(0xFF, 0x00, 0x00, 255);
+    saveFlashShowing = true;
+  } else if (flashFrames == 1 && saveFlashShowing) {
+    backgroundColor = savedBackground;
+    saveFlashShowing = false;
+  }
+}

@@ -1,0 +1,106 @@
+// The application's life from the framework's first call to its last: setup, the end of the splash
+// (initAfterSettingsLoad) and exit. Everything here runs on the main thread.
+
+#include <mutex>
+
+#include "interface_fonts.h"
+#include "ofApp.h"
+#include "ofAppRunner.h"
+#include "ofDataPath.h"
+#include "ofElapsedTime.h"
+#include "ofLog.h"
+#include "systemTextFont.h"
+#include "window_geometry.h"
+
+void ofApp::setup() {
+  ofSetWindowTitle("Cutgraph - by DORVANE");
+  ofSetWindowPosition((ofGetScreenWidth() - ofGetWidth()) / 2, (ofGetScreenHeight() - ofGetHeight()) / 2);
+  lastJogTime = static_cast<double>(ofGetElapsedTimeMicros());
+  setJogParams();
+
+  ofSetVerticalSync(false);
+  ofSetFrameRate(60);
+  loadSettings();
+  ofSetFrameRate(customFrameRate);
+  // Neither stored choice takes effect at start-up, though both are saved again.
+  xAvg = false;
+  vertScalingAuto = true;
+
+  screenWidth = ofGetScreenWidth();
+  uiScale = uiScaleForScreenWidth(screenWidth);
+  windowTopY = uiScale + 18;
+  buttonSize = ImVec2(5.0f * uiScale, 3.0f * uiScale);
+
+  addInterfaceFonts(uiScale);
+  gui.setup(nullptr, true);
+  ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
+
+  if (font.load(systemTextFontPath(), uiScale, true, true, false, 0.3f, 0)) {
+    ofLogNotice() << "Font loaded succesfully.";
+  } else {
+    ofLogNotice() << "Failed to load font!";
+  }
+  ofSetWindowIcon(ofToDataPath("images/cg.png", true));
+
+  appState = kSplashScreen;
+  ofLogNotice() << "screenwidth " << ofGetScreenWidth();
+  ofLogNotice() << "window width " << ofGetWidth();
+  splashImage.load(ofToDataPath("images/splash.png"));
+  logoImage.load(ofToDataPath("images/Logo_trans.PNG"));
+  listMidiInputPorts();
+  listAudioDevices();
+  flashFrames = 0;
+  ofAddListener(link.bpmChanged, this, &ofApp::bpmChanged, OF_EVENT_ORDER_AFTER_APP);
+  ofAddListener(link.playStateChanged, this, &ofApp::playStateChanged, OF_EVENT_ORDER_AFTER_APP);
+
+  splashStartMillis = static_cast<double>(ofGetElapsedTimeMillis());
+  splashTimerActive = true;
+
+  fillHistoryWithZeros();
+  loadSamples();
+}
+
+void ofApp::fillHistoryWithZeros() {
+  maxHistory = 8872;
+  scrollOffset = 0;
+  const size_t length = static_cast<size_t>(maxHistory);
+  std::lock_guard<HistoryLock> hold(historyLock);
+  positionData.assign(length, 0.0f);
+  pitchData.assign(length, 0.0f);
+  velocityData.assign(length, 0.0f);
+  xfaderData.assign(length, 0);
+  beatSamplePosData.assign(length, 0.0f);
+  scratchSamplePosData.assign(length, 0.0f);
+  beatGridData.assign(length, 0.0f);
+}
+
+void ofApp::initAfterSettingsLoad() {
+  pausedSnapshot = false;
+  visibleSamples = 1968;
+  windowTopY = uiScale + 18;
+  zoomFactorPrev = 0;  // the next update computes visibleSamples from zoomFactor
+  crossfaderState = 127;
+  prevCrossfaderState = 0;
+  // The devices last, so their callbacks find the values above in place.
+  openMidiInputAtStart();
+  openAudioAtStartup();
+
+  appState = kMainScreen;
+  const WindowGeometry geometry = mainWindowGeometry(uiScale, ofGetScreenWidth());
+  placeWindow(geometry);
+  ofLogNotice() << "main screen shown";
+}
+
+void ofApp::placeWindow(const WindowGeometry& geometry) {
+  ofSetWindowShape(geometry.width, geometry.height);
+  ofSetWindowPosition(geometry.x, geometry.y);
+}
+
+void ofApp::exit() {
+  // The stream goes first: from here on no audio callback runs.
+  soundStream.stop();
+  soundStream.close();
+  midiIn.closePort();
+  midiIn.removeListener(this);
+  ofRemoveListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
+}

@@ -1,0 +1,42 @@
+// The real program with one addition for the end-to-end test of capture: once the main screen has run
+// for half a second, capture starts through the member the SPACE key calls, and a log line says so.
+
+#include <memory>
+
+#include "data_folder.h"
+#include "ofApp.h"
+#include "ofAppRunner.h"
+#include "ofLog.h"
+
+namespace {
+
+class CapturingApp : public ofApp {
+ public:
+  void update() override {
+    ofApp::update();
+    if (appState != kMainScreen || captureStarted || ++mainFrames < 30) return;
+    togglePause();
+    captureStarted = true;
+    ofLogNotice() << "capture started";
+  }
+
+ private:
+  int mainFrames = 0;
+  bool captureStarted = false;
+};
+
+}  // namespace
+
+int main() {
+  useDataFolder();
+  ofGLFWWindowSettings settings;
+  settings.setSize(1024, 768);
+  settings.setPosition(208, 31);
+  settings.windowMode = OF_WINDOW;
+  auto window = ofCreateWindow(settings);
+  if (!window) return 1;
+  auto app = std::make_shared<CapturingApp>();
+  app->mainWindow = window;
+  ofRunApp(window, app);
+  return ofRunMainLoop();
+}

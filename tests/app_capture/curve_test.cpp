@@ -1,0 +1,233 @@
+// The movement curve as drawn through the recording renderer: vertex positions in both scalings,
+// colours by crossfader and speed, the band fade, the beat grid and the empty cases.
+
+#include <cmath>
+
+#include "capture_fixture.h"
+
+namespace {
+
+class Curve : public CaptureFixture {
+ protected:
+  void SetUp() override {
+    CaptureFixture::SetUp();
+    useOnePixelPerEntry();
+    app->paused = false;  // no play marker
+  }
+
+  // A history of n entries whose newest 984 (the view) hold these positions.
+  void setView(const std::vector<float>& view, int crossfader = 127) {
+    std::vector<float> positions(1000, 0.0f);
+    positions.insert(positions.end(), view.begin(), view.end());
+    setHistory(positions, std::vector<int>(positions.size(), crossfader));
+  }
+
+  float yOf(const ofRecordedDraw& strip, size_t k) const { return strip.vertices[k].y - kTop; }
+};
+
+bool sameColour(const ofFloatColor& a, const ofFloatColor& b) {
+  return std::fabs(a.r - b.r) < 1e-3f && std::fabs(a.g - b.g) < 1e-3f && std::fabs(a.b - b.b) < 1e-3f &&
+         std::fabs(a.a - b.a) < 1e-3f;
+}
+
+}  // namespace
+
+TEST_F(Curve, AnAllZeroHistoryIsAFlatLineAtHalfTheBaselineInBothScalings) {
+  for (bool autoScale : {true, false}) {
+    app->vertScalingAuto = autoScale;
+    ofDrawRecorder recorder;
+    drawScreen(recorder);
+    const ofRecordedDraw* strip = curveStripIn(recorder);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->vertices.size(), 984u);
+    for (size_t k = 0; k < strip->vertices.size(); ++k) {
+      ASSERT_EQ(strip->vertices[k].x, kLeft + static_cast<float>(k)) << "one entry per pixel";
+      ASSERT_EQ(yOf(*strip, k), std::trunc(kBaseline * 0.5f));
+    }
+    EXPECT_EQ(app->rangeMinInt, -1);
+    EXPECT_EQ(app->rangeMaxInt, 1);
+  }
+}
+
+TEST_F(Curve, AutomaticScalingFitsTheRangeWithItsPadding) {
+  // Values 0 to 100 across the view: compression 0 fills the height, 3 the middle quarter.
+  std::vector<float> view(984);
+  for (size_t k = 0; k < view.size(); ++k) view[k] = static_cast<float>(k * 100 / 983);
+  setView(view);
+  struct Case {
+    float compress;
+    float yOfZero, yOfHundred;
+  };
+  const Case cases[] = {
+      {0.0f, std::trunc(kBaseline), 0.0f},
+      {3.0f, std::trunc(kBaseline * 250 / 400), std::trunc(kBaseline * 150 / 400)},
+  };
+  for (const Case& c : cases) {
+    app->vertCompress = c.compress;
+    ofDrawRecorder recorder;
+    drawScreen(recorder);
+    const ofRecordedDraw* strip = curveStripIn(recorder);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(yOf(*strip, 0), c.yOfZero) << "compression " << c.compress;
+    EXPECT_EQ(yOf(*strip, 983), c.yOfHundred) << "compression " << c.compress;
+  }
+}
+
+TEST_F(Curve, FixedScalingCentresTheRangeAtHalfTheBaseline) {
+  app->vertScalingAuto = false;
+  std::vector<float> view(984, 56.0f);
+  view[0] = 0.0f;
+  view[1] = 112.0f;
+  setView(view);
+  ofDrawRecorder recorder;
+  drawScreen(recorder);
+  const ofRecordedDraw* strip = curveStripIn(recorder);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(yOf(*strip, 0), std::trunc(kBaseline * 0.5f + 56.0f / 5.6f));
+  EXPECT_EQ(yOf(*strip, 1), std::trunc(kBaseline * 0.5f - 56.0f / 5.6f));
+  EXPECT_EQ(yOf(*strip, 500), std::trunc(kBaseline * 0.5f));
+}
+
+TEST_F(Curve, PointsTakeTheWaveOrClosedColourByTheCrossfader) {
+  app->waveColorBytes = ofColor(255, 0, 0);
+  app->closedFollowsWave = false;
+  app->closedColor = ofColor(0, 0, 255);
+  app->closedAlpha = 0.25f;
+  std::vector<int> crossfader(1984, 127);
+  for (size_t i = 1500; i < 1600; ++i) crossfader[i] = 0;
+  setHistory(std::vector<float>(1984, 0.0f), crossfader);
+  const ofFloatColor wave(1, 0, 0, 1), closed(0, 0, 1, 0.25f);
+
+  struct Case {
+    bool cutsActive, invert;
+    ofFloatColor atOpen, atClosed;
+  };
+  const Case cases[] = {
+      {false, false, wave, wave},
+      {true, false, wave, closed},
+      {true, true, closed, wave},
+  };
+  for (const Case& c : cases) {
+    app->xfaderCutsActive = c.cutsActive;
+    app->invertCuts = c.invert;
+    ofDrawRecorder recorder;
+    drawScreen(recorder);
+    const ofRecordedDraw* strip = curveStripIn(recorder);
+    ASSERT_NE(strip, nullptr);
+    // History index 1500 is the view's point 500.
+    EXPECT_TRUE(sameColour(strip->vertices[400].color, c.atOpen)) << c.cutsActive << c.invert;
+    EXPECT_TRUE(sameColour(strip->vertices[550].color, c.atClosed)) << c.cutsActive << c.invert;
+  }
+}
+
+TEST_F(Curve, VelocityShiftsTheHueWithoutChangingTheStoredColours) {
+  app->colorVelocity = true;
+  app->baseHue = 240.0f;
+  app->waveColorBytes = ofColor::fromHsb(240, 200, 255);
+  app->closedFollowsWave = false;
+  app->closedColor = ofColor::fromHsb(10, 200, 255);
+  app->invertClosed = false;
+  const ofColor storedWave = app->waveColorBytes;
+  const ofColor storedClosed = app->closedColor;
+  setView(std::vector<float>(984, 0.0f));
+  {
+    std::lock_guard<HistoryLock> hold(app->historyLock);
+    const size_t n = app->velocityData.size();
+    app->velocityData.assign(n, 0.0f);
+    app->velocityData[n - 3] = 2.5f;
+    app->velocityData[n - 2] = -7.0f;
+  }
+  ofDrawRecorder recorder;
+  drawScreen(recorder);
+  const ofRecordedDraw* strip = curveStripIn(recorder);
+  ASSERT_NE(strip, nullptr);
+
+  auto expected = [&](int hue) {
+    ofColor c = storedWave;
+    c.setHue(static_cast<float>(hue));
+    return ofFloatColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
+  };
+  EXPECT_TRUE(sameColour(strip->vertices[981].color, expected(240 + 21)));
+  EXPECT_TRUE(sameColour(strip->vertices[982].color, expected((240 + 42) % 255))) << "hue 27";
+  EXPECT_TRUE(sameColour(strip->vertices[983].color, expected(240)));
+  EXPECT_EQ(app->waveColorBytes, storedWave);
+  EXPECT_EQ(app->closedColor, storedClosed);
+}
+
+TEST_F(Curve, PointsOutsideTheBandFadeTheStripOutAndBackIn) {
+  app->vertScalingAuto = false;
+  app->waveColorBytes = ofColor(0, 255, 0);
+  std::vector<float> view(984, 0.0f);
+  view[100] = -100000.0f;  // a single point far below
+  view[200] = view[201] = view[202] = 100000.0f;  // a run far above
+  setView(view);
+  ofDrawRecorder recorder;
+  drawScreen(recorder);
+  const ofRecordedDraw* strip = curveStripIn(recorder);
+  ASSERT_NE(strip, nullptr);
+  const ofFloatColor wave(0, 1, 0, 1), clear(0, 0, 0, 0);
+  struct Case {
+    size_t point;
+    ofFloatColor colour;
+  };
+  const Case cases[] = {
+      {100, wave}, {101, wave},                // a lone point keeps the colour before it
+      {200, wave}, {201, clear}, {202, clear},  // a run fades after its first point
+      {203, wave},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(sameColour(strip->vertices[c.point].color, c.colour)) << "point " << c.point;
+  }
+}
+
+TEST_F(Curve, TheBeatGridDrawsBarLinesWithSerifsAndPlainBeatLines) {
+  app->barLineColor = ofColor(255, 0, 0);
+  app->beatLineColor = ofColor(0, 0, 255);
+  // 1984 entries; the grid is five shorter and lines up with the others at its newest end.
+  std::vector<float> grid(1979, 4.0f);
+  for (size_t g = 1379; g < grid.size(); ++g) grid[g] = 1.0f;   // history 1384: 4 -> 1
+  for (size_t g = 1479; g < grid.size(); ++g) grid[g] = 2.0f;   // history 1484: 1 -> 2
+  for (size_t g = 1579; g < grid.size(); ++g) grid[g] = 0.0f;   // history 1584: 2 -> 0
+  setHistory(std::vector<float>(1984, 0.0f), std::vector<int>(1984, 127), grid);
+  ofDrawRecorder recorder;
+  drawScreen(recorder);
+
+  const std::vector<DrawnLine> lines = linesIn(recorder);
+  ASSERT_EQ(lines.size(), 4u) << "a bar line with two serifs and one beat line";
+  const float bar = kLeft + 384, beat = kLeft + 484, bottom = kTop + std::trunc(kBaseline);
+  EXPECT_EQ(lines[0].x1, bar);
+  EXPECT_EQ(lines[0].y1, kTop);
+  EXPECT_EQ(lines[0].y2, bottom);
+  EXPECT_TRUE(sameColour(lines[0].color, ofFloatColor(1, 0, 0, 1)));
+  EXPECT_EQ(lines[1].x1, bar - 2);
+  EXPECT_EQ(lines[1].x2, bar + 2);
+  EXPECT_EQ(lines[1].y1, kTop);
+  EXPECT_EQ(lines[2].y1, bottom);
+  EXPECT_EQ(lines[3].x1, beat);
+  EXPECT_TRUE(sameColour(lines[3].color, ofFloatColor(0, 0, 1, 1)));
+}
+
+TEST_F(Curve, NothingIsDrawnInTheCurveAreaWhenTheViewHasNoEntries) {
+  struct Case {
+    const char* what;
+    int layout, scroll;
+    size_t draws;  // the clear, then the panels
+  };
+  const Case cases[] = {
+      {"a layout that does not exist", 0, 0, 1},
+      {"another one", 4, 0, 1},
+      {"scrolled back past the oldest entry", 2, 9000, 2},
+  };
+  for (const Case& c : cases) {
+    app->layout = c.layout;
+    app->scrollOffset = c.scroll;
+    ofDrawRecorder recorder;
+    drawScreen(recorder);
+    EXPECT_EQ(recorder.draws.size(), c.draws) << c.what;
+    EXPECT_EQ(app->rangeMinInt, -1) << c.what;
+  }
+  app->scrollOffset = 30;
+  ofDrawRecorder recorder;
+  drawScreen(recorder);
+  EXPECT_NE(curveStripIn(recorder), nullptr) << "scrolling forward brings the curve back";
+}

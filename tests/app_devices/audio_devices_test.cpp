@@ -1,0 +1,260 @@
+// The audio device as the application lists, finds and opens it, on a real JACK server with the dummy
+// driver and JACK clients standing in for audio interfaces; and a recording fed into the opened stream
+// decoded at the rate the stream really runs at. The application joins Link, so these run inside
+// tests/support/netns-run (and jack-isolated, to keep the servers of parallel tests apart).
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "child_process.h"
+#include "fake_jack_device.h"
+#include "jack_test_server.h"
+#include "ofApp.h"
+#include "wait_until.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+// The application with its own audioIn, watched: for every buffer the channel count the stream hands
+// over must agree with the device's count the application holds.
+class ObservedApp : public ofApp {
+ public:
+  // The stream calls audioIn until it is closed, so it must close before this part of the object goes.
+  ~ObservedApp() override { soundStream.close(); }
+  void audioIn(float* input, int frames, int channels) override {
+    if (channels != inputChannelCount) ++strideMismatches;
+    lastChannels = channels;
+    ofApp::audioIn(input, frames, channels);
+    ++buffers;
+  }
+  std::atomic<int> buffers{0}, strideMismatches{0}, lastChannels{0};
+};
+
+}  // namespace
+
+class AudioDevices : public ::testing::Test {
+ protected:
+  void startServer(unsigned int rate) {
+    server = std::make_unique<JackTestServer>(rate);
+    ASSERT_TRUE(server->running()) << "could not start a JACK server with the dummy driver";
+    server->makeDefault();
+  }
+  void addDevice(const std::string& name, int inputs, int outputs) {
+    devices.push_back(std::make_unique<FakeJackDevice>(name, inputs, outputs));
+    ASSERT_TRUE(devices.back()->ok()) << name;
+  }
+  // A fresh application configured as the settings file would leave it.
+  void makeApp(const std::string& deviceName, unsigned int rate = 48000, unsigned int bufferSize = 256,
+               bool onboard = false) {
+    app = std::make_unique<ObservedApp>();
+    app->audioDeviceName = deviceName;
+    app->streamSampleRate = rate;
+    app->streamBufferSize = bufferSize;
+    app->onboardAudioOut = onboard;
+    app->timecodeFormat = "serato_2a";
+  }
+  std::string openAtStartup() {
+    testing::internal::CaptureStdout();
+    app->openAudioAtStartup();
+    return testing::internal::GetCapturedStdout();
+  }
+  std::string openChosen() {
+    testing::internal::CaptureStdout();
+    app->openAudioDevice();
+    return testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override {
+    // The stream's client goes before the server and the stand-in devices.
+    app.reset();
+    devices.clear();
+  }
+
+  std::unique_ptr<JackTestServer> server;
+  std::vector<std::unique_ptr<FakeJackDevice>> devices;
+  std::unique_ptr<ObservedApp> app;
+};
+
+TEST_F(AudioDevices, OffersEveryDeviceWithATimecodePairEvenPastTwenty) {
+  startServer(48000);
+  addDevice("Mono Mic", 1, 0);
+  for (int i = 0; i < 22; ++i) addDevice("Deck " + std::to_string(i), 2, 2);
+  makeApp("");
+  app->listAudioDevices();
+
+  EXPECT_EQ(app->skippedInputDevices, 1);
+  ASSERT_EQ(app->audioDeviceCount, 23);  // the server's own device and the 22 decks
+  ASSERT_GE(app->audioDeviceNames.size(), 23u);
+  std::vector<std::string> expected;
+  for (const ofSoundDevice& device : app->audioDevices) {
+    if (device.inputChannels >= 2) expected.push_back(device.name);
+  }
+  EXPECT_EQ(std::vector<std::string>(app->audioDeviceNames.begin(), app->audioDeviceNames.begin() + 23), expected);
+  EXPECT_THAT(expected, Not(testing::Contains("Mono Mic")));
+}
+
+TEST_F(AudioDevices, StartUpOpensTheFirstDeviceContainingTheName) {
+  startServer(48000);
+  addDevice("Pioneer DJM-S9 Audio", 4, 6);
+  struct Case {
+    const char* name;
+    bool onboard;
+    int inputs, outputs;
+  };
+  // An empty name matches every device: the server's own comes first.
+  for (const Case& c : {Case{"DJM-S9", false, 4, 6}, Case{"DJM-S9", true, 4, 2}, Case{"", false, 2, 2}}) {
+    SCOPED_TRACE(std::string("\"") + c.name + "\" onboard " + std::to_string(c.onboard));
+    makeApp(c.name, 48000, 256, c.onboard);
+    const std::string out = openAtStartup();
+    EXPECT_THAT(out, HasSubstr(std::string("Found audio device after settings load...") + c.name + "\n"));
+    EXPECT_THAT(out, Not(HasSubstr("Error")));
+    EXPECT_FALSE(app->audioDeviceError);
+    EXPECT_TRUE(app->soundStream.isOpen());
+    EXPECT_EQ(app->inputChannelCount, c.inputs);
+    EXPECT_EQ(app->outputChannelCount, c.outputs);
+    ASSERT_TRUE(waitUntil([&] { return app->buffers > 5; }));
+    EXPECT_EQ(app->lastChannels, c.inputs);
+  }
+}
+
+TEST_F(AudioDevices, StartUpWithoutAMatchReportsItAndStillSetsTheDecoderUp) {
+  startServer(48000);
+  makeApp("DJM-S9", 0, 0);
+  const std::string out = openAtStartup();
+  EXPECT_THAT(out, HasSubstr("Found audio device after settings load...DJM-S9\n--- Error in new audio device! --- \n"));
+  EXPECT_TRUE(app->audioDeviceError);
+  EXPECT_FALSE(app->soundStream.isOpen());
+  // The 0 defaults are stored back, so the next save keeps them.
+  EXPECT_EQ(app->streamSampleRate, 44100u);
+  EXPECT_EQ(app->streamBufferSize, 256u);
+  EXPECT_EQ(app->decoderSampleRate, 44100u);
+  EXPECT_EQ(app->decoderSetupFrames.load(), 256u);
+
+  // With onboard output an output-only stream runs on the default device.
+  makeApp("DJM-S9", 48000, 128, true);
+  const std::string onboard = openAtStartup();
+  EXPECT_THAT(onboard, HasSubstr("Used onboard samplerate: 48000\nUsed onboard buffer: 128\n"));
+  EXPECT_TRUE(app->soundStream.isOpen());
+  EXPECT_EQ(app->outputChannelCount, 2);
+  EXPECT_EQ(app->streamBufferSize, 256u) << "the server's buffer size, read back";
+}
+
+// The exact name of this interface asks for 48 kHz; whatever the stream then really runs at is what
+// the decoder and the sample players get.
+TEST_F(AudioDevices, TheDecoderRunsAtTheRateTheStreamReallyGot) {
+  startServer(44100);
+  addDevice("Traktor Kontrol Z2", 4, 4);
+  struct Case {
+    const char* name;
+    bool ruleApplies;
+  };
+  for (const Case& c : {Case{"Traktor Kontrol Z2", true}, Case{"Traktor Kontrol Z", false}}) {
+    SCOPED_TRACE(c.name);
+    makeApp(c.name, 44100, 128);
+    const std::string out = openAtStartup();
+    EXPECT_EQ(out.find("Setting Traktor stuff on init...") != std::string::npos, c.ruleApplies);
+    EXPECT_EQ(app->streamSettings.sampleRate, c.ruleApplies ? 48000u : 44100u);
+    EXPECT_EQ(app->streamSampleRate, 44100u);
+    EXPECT_EQ(app->decoderSampleRate, 44100u);
+    EXPECT_EQ(app->streamBufferSize, 256u);
+    EXPECT_EQ(app->decoderSetupFrames.load(), 256u);
+    EXPECT_EQ(maxiSettings::sampleRate, 44100);
+  }
+
+  // Choosing the device again: a stored 0 becomes 44100 even for this name, and the decoder follows.
+  app->audioDeviceName = "Traktor Kontrol Z2";
+  app->streamSampleRate = 0;
+  app->decoderSampleRate = 1;  // as if set up for another rate
+  EXPECT_THAT(openChosen(), Not(HasSubstr("Setting Traktor stuff...")));
+  EXPECT_EQ(app->streamSampleRate, 44100u);
+  EXPECT_EQ(app->decoderSampleRate, 44100u);
+  EXPECT_THAT(openChosen(), HasSubstr("Setting Traktor stuff...\n"));
+}
+
+TEST_F(AudioDevices, ChoosingADeviceSwapsStreamsWithoutAStrideOfTheOther) {
+  startServer(48000);
+  addDevice("Wide Interface", 8, 8);
+  addDevice("Narrow Interface", 2, 2);
+  makeApp("Wide");
+  openAtStartup();
+  ASSERT_TRUE(waitUntil([&] { return app->buffers > 5; }));
+  for (const char* name : {"Narrow", "Wide", "Narrow"}) {
+    app->audioDeviceName = name;
+    openChosen();
+    const int before = app->buffers;
+    ASSERT_TRUE(waitUntil([&] { return app->buffers > before + 3; }));
+  }
+  EXPECT_EQ(app->inputChannelCount, 2);
+  EXPECT_EQ(app->lastChannels, 2);
+  EXPECT_EQ(app->strideMismatches, 0);
+
+  // No match: the running stream and the flags stay as they were.
+  app->audioDeviceName = "Missing";
+  EXPECT_THAT(openChosen(), HasSubstr("Error opening audio device!\n"));
+  EXPECT_TRUE(app->soundStream.isOpen());
+  EXPECT_FALSE(app->audioDeviceError);
+  EXPECT_EQ(app->inputChannelCount, 2);
+}
+
+TEST_F(AudioDevices, AStreamThatCannotOpenIsAFailure) {
+  // No JACK server under this name and no sound hardware: the onboard output has nowhere to go.
+  setenv("JACK_DEFAULT_SERVER", "cutgraph-no-such-server", 1);
+  if (!ofSoundStream().getDeviceList().empty()) GTEST_SKIP() << "this machine has sound hardware";
+  makeApp("DJM-S9", 48000, 256, true);
+  openAtStartup();
+  EXPECT_FALSE(app->soundStream.isOpen());
+  EXPECT_TRUE(app->audioDeviceError);
+}
+
+// A recording of a control record at 33 1/3 rpm fed into the program's input ports: where the platter
+// runs, the decoder reads a pitch near 1. The interface's rule asks for 48 kHz, the server runs at the
+// recording's 44.1 kHz: a decoder left at the asked rate would read about 0.92. A server with buffers
+// longer than the decoder's block has them decoded block by block.
+class RecordingThroughTheStream : public AudioDevices, public ::testing::WithParamInterface<unsigned int> {};
+
+TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
+  const unsigned int period = GetParam();
+  const std::filesystem::path recording =
+      std::filesystem::path(CUTGRAPH_TESTDATA_DIR) / "serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
+  if (!std::filesystem::exists(recording)) GTEST_SKIP() << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
+  server = std::make_unique<JackTestServer>(44100, period);
+  ASSERT_TRUE(server->running());
+  server->makeDefault();
+  addDevice("Traktor Kontrol Z2", 4, 4);
+  makeApp("Traktor Kontrol Z2", 44100, 256);
+  app->inLeftChannel = 3;
+  app->inRightChannel = 4;
+  app->paused = false;  // capture feeds the decoder
+  openAtStartup();
+  ASSERT_TRUE(app->soundStream.isOpen());
+  EXPECT_EQ(app->soundStream.getBufferSize(), period);
+  EXPECT_EQ(app->decoderSetupFrames.load(), std::min(period, 512u));
+
+  ChildProcess feeder({jackWavPlayProgram(), "-s", server->name(), recording.string(), "cutgraph:inport 2",
+                       "cutgraph:inport 3"});
+  ASSERT_EQ(feeder.wait(std::chrono::seconds(20)), 0) << "the feeder did not play the recording";
+  app->soundStream.close();
+
+  // The capture keeps one pitch per decoded block.
+  int atSpeed = 0;
+  {
+    std::lock_guard<HistoryLock> hold(app->historyLock);
+    for (size_t i = 0; i < app->pitchData.size(); ++i) {
+      if (std::fabs(app->pitchData[i] - 1.0f) < 0.03f) ++atSpeed;
+    }
+  }
+  const double secondsAtSpeed = atSpeed * static_cast<double>(app->decoderSetupFrames.load()) / 44100.0;
+  // About 0.55 s of the recording reads within 3 % of speed; a decoder at the wrong rate reads 0.05 s.
+  EXPECT_GT(secondsAtSpeed, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerBufferSizes, RecordingThroughTheStream, ::testing::Values(256u, 1024u));

@@ -1,0 +1,177 @@
+// The Link session as the application uses it: the beat within the bar, tap tempo on the test clock, the
+// tempo of a loaded loop, the logged notifications, and a second peer in the same session seeing the
+// tempo and the downbeat. Link talks over the network, so this runs inside tests/support/netns-run.
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "app_fixture.h"
+#include "ofElapsedTime.h"
+#include "ofEvents.h"
+#include "ofxAbletonLink.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+void setClockMillis(double millis) { ofSetElapsedTimeOverrideMicros(static_cast<uint64_t>(millis * 1000.0)); }
+
+// Runs the framework's per-frame update, as the main loop does: Link samples its session first.
+void frame() {
+  ofEventArgs args;
+  ofNotifyEvent(ofEvents().update, args);
+}
+
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    frame();
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Phase distance on the four-beat circle.
+double phaseDistance(double a, double b) {
+  const double d = std::fmod(std::fabs(a - b), 4.0);
+  return std::min(d, 4.0 - d);
+}
+
+}  // namespace
+
+TEST(BeatWithinBar, FromThePhase) {
+  const std::pair<double, int> cases[] = {{0.0, 1}, {0.999, 1}, {1.0, 2}, {1.5, 2}, {2.0, 3},
+                                          {2.5, 3}, {3.0, 4},   {3.99, 4}};
+  for (const auto& [phase, beat] : cases) EXPECT_EQ(ofApp::beatWithinBar(phase), beat) << phase;
+}
+
+class LinkSession : public AppFixture {
+ protected:
+  void TearDown() override {
+    if (setUpRan) app->exit();
+    ofClearElapsedTimeOverride();
+    AppFixture::TearDown();
+  }
+  void runSetup() {
+    testing::internal::CaptureStdout();
+    app->setup();
+    testing::internal::GetCapturedStdout();
+    setUpRan = true;
+  }
+  bool setUpRan = false;
+  void tapAt(double millis) {
+    setClockMillis(millis);
+    app->tapTempo();
+  }
+  double sessionPhase() {
+    frame();
+    return app->link.getPhase();
+  }
+};
+
+TEST_F(LinkSession, TapTempoRuns) {
+  app->resetDownbeat();
+  testing::internal::CaptureStdout();
+  tapAt(10'000);  // starts the clock only
+  EXPECT_FALSE(app->tapHaveBpm);
+  EXPECT_FLOAT_EQ(app->gridBpm, 120.0f);
+  app->gridBpm = 90.0f;
+  tapAt(10'500);
+  EXPECT_FLOAT_EQ(app->gridBpm, 120.0f);
+  tapAt(11'100);
+  EXPECT_FLOAT_EQ(app->gridBpm, 118.0f);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("smoothing BPM...\n"));
+  ASSERT_TRUE(eventually([&] { return std::fabs(app->link.getBPM() - 118.0) < 1e-6; }));
+
+  // A tap after more than five seconds starts a new run; the next measures afresh.
+  tapAt(17'100);
+  EXPECT_FLOAT_EQ(app->gridBpm, 118.0f);
+  tapAt(17'600);
+  EXPECT_FLOAT_EQ(app->gridBpm, 120.0f);
+}
+
+TEST_F(LinkSession, TwoTapsInOneMillisecondStoreNoInfinity) {
+  tapAt(20'000);
+  tapAt(20'400);
+  ASSERT_FLOAT_EQ(app->gridBpm, 150.0f);
+  const int beat = app->tapBeat;
+  tapAt(20'400);
+  EXPECT_FLOAT_EQ(app->gridBpm, 150.0f);
+  EXPECT_EQ(app->tapBeat, beat) << "a bounce of the key is no tap";
+  tapAt(20'800);
+  EXPECT_TRUE(std::isfinite(app->gridBpm));
+  EXPECT_FLOAT_EQ(app->gridBpm, 150.0f);
+}
+
+// Every fourth tap counted from a downbeat reset moves the downbeat to the present moment.
+TEST_F(LinkSession, TheFifthTapAndAResetMoveTheDownbeat) {
+  const auto letPhaseAdvance = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // 0.6 beats at 120 bpm
+    return sessionPhase();
+  };
+  app->resetDownbeat();
+  EXPECT_LT(sessionPhase(), 0.2);
+  for (int tap = 1; tap <= 4; ++tap) tapAt(30'000 + 300 * tap);
+  EXPECT_EQ(app->tapBeat, 1);
+  EXPECT_GT(phaseDistance(letPhaseAdvance(), 0.0), 0.4);
+  tapAt(31'500);
+  EXPECT_LT(phaseDistance(sessionPhase(), 0.0), 0.2) << "the fifth tap forces the downbeat";
+
+  tapAt(31'800);  // the sixth does not
+  EXPECT_GT(phaseDistance(letPhaseAdvance(), 0.0), 0.4);
+  app->resetDownbeat();  // in the middle of the run: the next tap forces it again
+  EXPECT_EQ(app->tapBeat, 1);
+}
+
+TEST_F(LinkSession, ALoopSetsTheLinkTempoOnlyWithPlaybackOn) {
+  app->audioPlaybackEnabled = false;
+  app->takeBeatLoopTempo(93.0);
+  EXPECT_FLOAT_EQ(app->gridBpm, 93.0f);
+  frame();
+  EXPECT_DOUBLE_EQ(app->link.getBPM(), 120.0);
+
+  app->audioPlaybackEnabled = true;
+  app->takeBeatLoopTempo(100.0);
+  EXPECT_FLOAT_EQ(app->gridBpm, 100.0f);
+  EXPECT_TRUE(eventually([&] { return app->link.getBPM() == 100.0; }));
+}
+
+TEST_F(LinkSession, BeatMarkerFollowsThePhaseKeptAtTheLastFrame) {
+  app->resetDownbeat();
+  frame();
+  app->takeBeatWithinBar();
+  EXPECT_EQ(app->linkPhaseSnapshot.load(), app->link.getPhase());
+  EXPECT_EQ(app->beatMarker.load(), ofApp::beatWithinBar(app->link.getPhase()));
+  EXPECT_EQ(app->beatMarker.load(), 1);
+}
+
+// A second program in the same session: it hears the tapped tempo and the reset downbeat, and the
+// application logs the tempo the peer sets.
+TEST_F(LinkSession, APeerAgreesOnTempoAndPhase) {
+  runSetup();  // registers the application for the session's notifications
+  ofx::AbletonLink peer;
+  ASSERT_TRUE(eventually([&] { return app->link.getNumPeers() == 1 && peer.getNumPeers() == 1; }))
+      << "the two sessions did not find each other";
+
+  tapAt(40'000);
+  tapAt(40'480);  // 125 bpm; Link carries a tempo as microseconds per beat, so a peer sees it rounded
+  EXPECT_TRUE(eventually([&] { return std::fabs(peer.getBPM() - 125.0) < 1e-3; })) << peer.getBPM();
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  app->resetDownbeat();
+  ASSERT_TRUE(eventually([&] { return phaseDistance(peer.getPhase(), app->link.getPhase()) < 0.05; }));
+  EXPECT_LT(phaseDistance(peer.getPhase(), 0.0), 0.3) << "the peer's bar starts where ours was reset";
+
+  testing::internal::CaptureStdout();
+  peer.setBPM(112.5);
+  const bool heard = eventually([&] { return std::fabs(app->link.getBPM() - 112.5) < 1e-3; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the notice comes from Link's thread
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(heard);
+  EXPECT_THAT(log, HasSubstr("[notice ] bpmChanged: 112.5\n"));
+}

@@ -1,0 +1,109 @@
+// MIDI input on a real JACK server: control changes sent from another client's JACK MIDI port reach the
+// application through the port it opens by name, and change the crossfader and the jog wheel; with the
+// name "n/a" a port is held open but nothing reaches the application. The application joins Link, so
+// these run inside tests/support/netns-run (and jack-isolated).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "child_process.h"
+#include "fake_jack_device.h"
+#include "jack_test_server.h"
+#include "ofApp.h"
+#include "wait_until.h"
+
+namespace {
+
+const char* const kSenderPort = "midisend:out";
+
+}  // namespace
+
+class MidiInputOnJack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running()) << "could not start a JACK server with the dummy driver";
+    server.makeDefault();
+    app = std::make_unique<ofApp>();
+    app->xfaderChannel = 3;
+    app->xfaderCC = 8;
+  }
+  void TearDown() override { app.reset(); }
+
+  // Starts a sender that waits for the application to connect, then sends `events` (MS:CH:CC:VALUE).
+  std::unique_ptr<ChildProcess> startSender(std::vector<std::string> events) {
+    std::vector<std::string> argv{jackMidiSendProgram(), "-s", server.name(), "-t", "10"};
+    argv.insert(argv.end(), events.begin(), events.end());
+    auto sender = std::make_unique<ChildProcess>(argv);
+    // The sender's port must be there before the application looks for it.
+    const bool listed = waitUntil([&] {
+      const std::vector<std::string> ports = app->midiIn.getInPortList();
+      return std::find(ports.begin(), ports.end(), kSenderPort) != ports.end();
+    });
+    EXPECT_TRUE(listed) << "the sender's port did not appear";
+    return sender;
+  }
+
+  JackTestServer server{48000};
+  std::unique_ptr<ofApp> app;
+};
+
+TEST_F(MidiInputOnJack, ControlChangesMoveTheCrossfaderAndTheJogWheel) {
+  auto sender = startSender({"100:3:8:0", "100:1:34:66", "150:1:34:65", "200:1:34:63", "200:3:9:127"});
+  app->midiDeviceName = kSenderPort;
+  app->openMidiInputAtStart();
+  EXPECT_FALSE(app->midiDeviceError);
+  ASSERT_EQ(sender->wait(std::chrono::seconds(10)), 0) << "the sender did not deliver its events";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(app->crossfaderState.load(), 0);  // the other controller's 127 changed nothing
+  EXPECT_EQ(app->midiMessages.size(), 5u);
+  app->jogWheelUpdate();
+  EXPECT_EQ(app->jogPosition, 1.0 + 2 + 1 - 1);  // the starting tick, then +2, +1, -1
+
+  // The port chosen again (as in the MIDI tab) still delivers, once.
+  auto second = startSender({"50:3:8:100"});
+  app->openMidiPort();
+  EXPECT_FALSE(app->midiDeviceError);
+  ASSERT_EQ(second->wait(std::chrono::seconds(10)), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(app->crossfaderState.load(), 127);
+  EXPECT_EQ(app->midiMessages.size(), 6u);
+}
+
+TEST_F(MidiInputOnJack, NotApplicableHoldsTheFirstPortButHearsNothing) {
+  auto sender = startSender({"50:3:8:0"});
+  app->midiDeviceName = "n/a";
+  app->midiDeviceError = true;
+  app->openMidiInputAtStart();
+  EXPECT_TRUE(app->midiDeviceError) << "left as it was";
+  // Opening port 0 connects to the sender, which then sends.
+  ASSERT_EQ(sender->wait(std::chrono::seconds(10)), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(app->midiMessages.size(), 0u);
+  EXPECT_EQ(app->crossfaderState.load(), 127);
+}
+
+TEST_F(MidiInputOnJack, APortNameThatMatchesNothingIsAnError) {
+  app->midiDeviceName = "No Such Port";
+  app->openMidiInputAtStart();
+  EXPECT_TRUE(app->midiDeviceError);
+  app->midiDeviceName = "Still Nothing";
+  app->midiDeviceError = false;
+  app->openMidiPort();
+  EXPECT_TRUE(app->midiDeviceError);
+}
+
+TEST_F(MidiInputOnJack, ThePortListOffersEveryPortEvenPastTwenty) {
+  FakeJackDevice controllers("controllers", 0, 0, 22);
+  ASSERT_TRUE(controllers.ok());
+  ASSERT_TRUE(waitUntil([&] { return app->midiIn.getNumInPorts() == 22; }));
+  app->listMidiInputPorts();
+  ASSERT_EQ(app->midiDeviceCount, 22);
+  ASSERT_GE(app->midiDeviceNames.size(), 22u);
+  for (int i = 0; i < 22; ++i) {
+    EXPECT_EQ(app->midiDeviceNames[static_cast<size_t>(i)], app->midiIn.getInPortName(static_cast<unsigned int>(i)));
+  }
+}

@@ -25,6 +25,15 @@ void dropOldestAbove(HistoryQueue<T>& queue, size_t keep) {
   if (queue.size() > keep) queue.pop_front();
 }
 
+// The 1-based channel to read, limited to the buffer's channels. A limited value is written back, unless
+// the main thread has chosen another one meanwhile.
+int limitChannel(std::atomic<int>& channel, int channels) {
+  int wanted = channel.load();
+  const int used = std::clamp(wanted, 1, channels);
+  if (used != wanted) channel.compare_exchange_strong(wanted, used);
+  return used;
+}
+
 int clampVisibleSamples(int samples) {
   return std::clamp(samples, ofApp::kMinVisibleSamples, ofApp::kMaxVisibleSamples);
 }
@@ -40,10 +49,8 @@ void ofApp::audioIn(float* input, int bufferSize, int nChannels) {
   // The stride is the buffer's own channel count, so a device reopened with fewer channels never
   // makes this read past the buffer. Channels outside the device are pulled in, and the pulled value
   // is what the Audio tab then shows.
-  const int left = std::clamp(inLeftChannel, 1, nChannels);
-  const int right = std::clamp(inRightChannel, 1, nChannels);
-  if (left != inLeftChannel) inLeftChannel = left;
-  if (right != inRightChannel) inRightChannel = right;
+  const int left = limitChannel(inLeftChannel, nChannels);
+  const int right = limitChannel(inRightChannel, nChannels);
 
   // A device buffer longer than the decoder's block is captured as consecutive blocks; frames short
   // of a block wait for the next buffer.

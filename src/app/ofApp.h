@@ -151,11 +151,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // callbacks are handed their own counts, which they use as the buffers' strides.
   int inputChannelCount = 0;
   int outputChannelCount = 0;
-  // Written by the main thread (settings, Audio tab, wizard). audioIn reads the input pair once per
-  // buffer and writes back only a value it had to limit to the buffer's channels, so the Audio tab
-  // shows what is used; the two writers are not guarded against each other.
-  int inLeftChannel = 1;
-  int inRightChannel = 2;
+  // The 1-based input pair fed to the decoder. Written by the main thread (settings, Audio tab, wizard);
+  // audioIn reads it once per buffer and writes back a value it had to limit to the buffer's channels,
+  // so the Audio tab shows what is used: atomics, the last writer wins.
+  std::atomic<int> inLeftChannel{1};
+  std::atomic<int> inRightChannel{2};
   int outLeftChannel = 1;
   int outRightChannel = 2;
   // What the stream asks for; after every opening, what it really runs at (a JACK server fixes both),

@@ -20,8 +20,8 @@ struct WaveColourChannel {
   unsigned char ofColor::*channel;
 };
 
-using SettingTarget = std::variant<std::string ofApp::*, int ofApp::*, unsigned int ofApp::*, bool ofApp::*,
-                                   float ofApp::*, double ofApp::*, WaveColourChannel>;
+using SettingTarget = std::variant<std::string ofApp::*, int ofApp::*, std::atomic<int> ofApp::*, unsigned int ofApp::*,
+                                   bool ofApp::*, float ofApp::*, double ofApp::*, WaveColourChannel>;
 
 // One key of the file: its tag path, the member it fills and the text a missing key reads as.
 struct SettingKey {
@@ -89,6 +89,7 @@ struct KeyReader {
 
   void operator()(std::string ofApp::*member) const { app.*member = xml.getValue(key.path, std::string(key.defaultText)); }
   void operator()(int ofApp::*member) const { app.*member = xml.getValue(key.path, defaultInt()); }
+  void operator()(std::atomic<int> ofApp::*member) const { (app.*member).store(xml.getValue(key.path, defaultInt())); }
   void operator()(unsigned int ofApp::*member) const {
     const int value = xml.getValue(key.path, defaultInt());
     app.*member = static_cast<unsigned int>(value < 0 ? defaultInt() : value);
@@ -115,6 +116,7 @@ struct KeyWriter {
 
   void operator()(std::string ofApp::*member) const { xml.setValue(path, app.*member); }
   void operator()(int ofApp::*member) const { xml.setValue(path, app.*member); }
+  void operator()(std::atomic<int> ofApp::*member) const { xml.setValue(path, (app.*member).load()); }
   void operator()(unsigned int ofApp::*member) const { xml.setValue(path, static_cast<int>(app.*member)); }
   void operator()(bool ofApp::*member) const { xml.setValue(path, app.*member ? 1 : 0); }
   void operator()(float ofApp::*member) const { xml.setValue(path, static_cast<double>(app.*member)); }

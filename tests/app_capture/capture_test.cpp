@@ -153,8 +153,8 @@ TEST_F(Capture, InputChannelsArePulledIntoTheDevicesChannels) {
     std::vector<float> buffer(static_cast<size_t>(kBlock * c.channels));
     for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<float>(i % c.channels + 1);
     app->audioIn(buffer.data(), kBlock, c.channels);
-    EXPECT_EQ(app->inLeftChannel, c.pulledLeft);
-    EXPECT_EQ(app->inRightChannel, c.pulledRight);
+    EXPECT_EQ(app->inLeftChannel.load(), c.pulledLeft);
+    EXPECT_EQ(app->inRightChannel.load(), c.pulledRight);
     EXPECT_EQ(app->decoderInput[2 * (kBlock - 1)], c.pulledLeft);
     EXPECT_EQ(app->decoderInput[2 * (kBlock - 1) + 1], c.pulledRight);
   }

@@ -25,8 +25,8 @@ void expectDefaults(const ofApp& a) {
   EXPECT_EQ(a.timecodeFormat, "serato_2a");
   EXPECT_EQ(a.streamSampleRate, 44100u);
   EXPECT_EQ(a.streamBufferSize, 128u);
-  EXPECT_EQ(a.inLeftChannel, 1);
-  EXPECT_EQ(a.inRightChannel, 2);
+  EXPECT_EQ(a.inLeftChannel.load(), 1);
+  EXPECT_EQ(a.inRightChannel.load(), 2);
   EXPECT_EQ(a.outLeftChannel, 1);
   EXPECT_EQ(a.outRightChannel, 2);
   EXPECT_FALSE(a.audioPlaybackEnabled);
@@ -102,10 +102,10 @@ TEST_F(SettingsFile, StoredTextsReadAsTheirMembers) {
     std::string file;
     std::function<void(const ofApp&)> expect;
   } cases[] = {
-      {settingsWithKey("SETTINGS", "LEFTIN", "3.7"), [](const ofApp& a) { EXPECT_EQ(a.inLeftChannel, 3); }},
-      {settingsWithKey("SETTINGS", "LEFTIN", "  7"), [](const ofApp& a) { EXPECT_EQ(a.inLeftChannel, 7); }},
-      {settingsWithKey("SETTINGS", "LEFTIN", "x7"), [](const ofApp& a) { EXPECT_EQ(a.inLeftChannel, 0); }},
-      {settingsWithKey("SETTINGS", "LEFTIN", ""), [](const ofApp& a) { EXPECT_EQ(a.inLeftChannel, 1); }},
+      {settingsWithKey("SETTINGS", "LEFTIN", "3.7"), [](const ofApp& a) { EXPECT_EQ(a.inLeftChannel.load(), 3); }},
+      {settingsWithKey("SETTINGS", "LEFTIN", "  7"), [](const ofApp& a) { EXPECT_EQ(a.inLeftChannel.load(), 7); }},
+      {settingsWithKey("SETTINGS", "LEFTIN", "x7"), [](const ofApp& a) { EXPECT_EQ(a.inLeftChannel.load(), 0); }},
+      {settingsWithKey("SETTINGS", "LEFTIN", ""), [](const ofApp& a) { EXPECT_EQ(a.inLeftChannel.load(), 1); }},
       {settingsWithKey("SETTINGS", "XFADERCC", "99999999999"), [](const ofApp& a) { EXPECT_EQ(a.xfaderCC, 0); }},
       {settingsWithKey("SETTINGS", "AUDIODEVICE", "DJM-S9 Audio"),
        [](const ofApp& a) { EXPECT_EQ(a.audioDeviceName, "DJM-S9 Audio"); }},
@@ -208,7 +208,7 @@ TEST_F(SettingsFile, SaveWritesEveryKeyAndReadsBackTheSame) {
   auto next = nextRun();
   next->loadSettings();
   EXPECT_EQ(next->audioDeviceName, "Traktor Kontrol Z2");
-  EXPECT_EQ(next->inLeftChannel, 3);
+  EXPECT_EQ(next->inLeftChannel.load(), 3);
   EXPECT_EQ(next->timecodeFormat, "traktor_a");
   EXPECT_EQ(next->streamSampleRate, 48000u);
   EXPECT_TRUE(next->invertXfader);
@@ -240,7 +240,7 @@ TEST_F(SettingsFile, ContinueWithoutSavingStoresOnlyTheWizardFlag) {
   auto next = nextRun();
   next->loadSettings();
   EXPECT_FALSE(next->wizardOpen);
-  EXPECT_EQ(next->inLeftChannel, 3);
+  EXPECT_EQ(next->inLeftChannel.load(), 3);
 }
 
 TEST_F(SettingsFile, ContinueWithoutSavingWithNoFileWritesTheFlagAlone) {

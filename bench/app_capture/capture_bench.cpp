@@ -1,8 +1,8 @@
 // Run: tests/support/netns-run build/bench/app_capture/bench_app_capture
 //
 // FrameWithFullHistory: update() plus the main screen's drawing with 7872 history entries on screen
-// (zoom 8) at uiScale 13 (a 1331 x 998 window), drawn into the recording renderer, so the figure is the
-// program's own CPU time without the GL driver.
+// (zoom 8) at uiScale 13 (a 1331 x 998 window), drawn into a renderer that only counts vertices, so the
+// figure is the program's own CPU time without the GL driver (and without a recorder's bookkeeping).
 // CaptureToScreen: one audio buffer through audioIn, then the next frame; checks the buffer's entry is
 // the newest point of that frame's curve and reports the time from the buffer to the drawn point.
 // ResidentWithTablesAndSamples: the process's resident size once both control-record formats' lookup
@@ -21,8 +21,39 @@
 #include "ofAppRunner.h"
 #include "ofDataPath.h"
 #include "ofDrawRecorder.h"
+#include "ofRenderer.h"
 
 namespace {
+
+// Takes every drawing call and keeps only what the calls read back, and a vertex count.
+class CountingRenderer : public ofRenderer {
+ public:
+  CountingRenderer() { ofSetCurrentRenderer(this); }
+  ~CountingRenderer() override { ofSetCurrentRenderer(nullptr); }
+
+  void setColor(const ofFloatColor& color) override { color_ = color; }
+  ofFloatColor getColor() override { return color_; }
+  void setLineWidth(float width) override { lineWidth_ = width; }
+  float getLineWidth() override { return lineWidth_; }
+  void setBlending(bool on) override { blending_ = on; }
+  bool getBlending() override { return blending_; }
+  void pushMatrix() override {}
+  void popMatrix() override {}
+  void translate(float, float, float) override {}
+  void clear(const ofFloatColor&) override {}
+  void begin(ofPrimitive) override {}
+  void vertex(float, float) override { ++vertices; }
+  void end() override {}
+  void drawImage(ofTexture&, float, float, float, float) override {}
+  void drawText(const std::string&, float, float, ofTexture&, const std::vector<ofTexturedQuad>&) override {}
+
+  long vertices = 0;
+
+ private:
+  ofFloatColor color_;
+  float lineWidth_ = 1.0f;
+  bool blending_ = true;
+};
 
 std::unique_ptr<ofApp> makeApp() {
   char pattern[] = "/tmp/cutgraph-bench-XXXXXX";
@@ -54,12 +85,12 @@ void FrameWithFullHistory(benchmark::State& state) {
   app->colorVelocity = state.range(0) != 0;
   fillMovingHistory(*app);
   for (int i = 0; i < 10; ++i) app->update();  // down to 7872 entries
+  CountingRenderer renderer;
   for (auto _ : state) {
-    ofDrawRecorder recorder;
     app->update();
     app->drawMain();
-    benchmark::DoNotOptimize(recorder.draws.data());
   }
+  state.counters["vertices_per_frame"] = static_cast<double>(renderer.vertices) / state.iterations();
   state.counters["history"] = static_cast<double>(app->positionData.size());
   state.counters["visible"] = app->visibleSamples.load();
 }

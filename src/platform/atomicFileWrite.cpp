@@ -60,9 +60,19 @@ void syncFolder(const std::string& folder) {
   close(fd);
 }
 
+// A file its owner made read-only stays as it is. Root passes the access check, so a file without any
+// write bit counts as protected too, as a read-only file does for every user elsewhere.
+bool isWriteProtected(const std::string& path) {
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return false;
+  return (existing.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& contents) {
+  // The rename below needs only the folder's permission; the file's own must be honoured here.
+  if (isWriteProtected(path)) return fail("cannot write the write-protected file", path, EACCES);
   std::string temporaryPath;
   const int fd = createTemporary(path, temporaryPath);
   if (fd < 0) return fail("cannot create a temporary file beside", path, errno);

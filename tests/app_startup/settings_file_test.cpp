@@ -1,12 +1,14 @@
 // settings.xml: defaults, how stored texts read, the save round trip, the flag-only save of the setup
 // wizard and a failed save.
 
+#include <filesystem>
 #include <functional>
 
 #include "app_fixture.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -251,16 +253,39 @@ TEST_F(SettingsFile, ContinueWithoutSavingWithNoFileWritesTheFlagAlone) {
   EXPECT_EQ(countOf(saved, "</"), 1u);
 }
 
-TEST_F(SettingsFile, AFailedSaveIsReportedAsFailure) {
-  app->loadSettings();
-  removeDataFolder();  // nothing creates it, so the file cannot be written
-  testing::internal::CaptureStdout();
-  app->saveXmlPressed();
-  EXPECT_THAT(testing::internal::GetCapturedStdout(), Not(HasSubstr("Settings saved to XML!")));
-  EXPECT_FALSE(app->saveOk);
+TEST_F(SettingsFile, AFailedSaveIsReportedAsFailureAndLeavesTheFileAsItWas) {
+  const std::string stored = settingsWithKey("SETTINGS", "LEFTIN", "3");
+  const struct {
+    const char* why;
+    std::function<void()> prevent;
+  } cases[] = {
+      // Nothing creates the data folder.
+      {"no data folder", [this] { removeDataFolder(); }},
+      // Saving must not rename a new file over a protected one, although the folder allows it.
+      {"write-protected file",
+       [this, &stored] {
+         writeSettings(stored);
+         fs::permissions(settingsPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::create_directories(dataFolder());
+    fs::remove(settingsPath());
+    auto a = nextRun();
+    a->loadSettings();
+    c.prevent();
+    const std::string before = readSettings();
 
-  const ofColor before = app->backgroundColor;
-  app->updateSaveFlash();
-  EXPECT_EQ(app->backgroundColor, ofColor(255, 0, 0, 255));
-  EXPECT_EQ(app->savedBackground, before);
+    testing::internal::CaptureStdout();
+    a->saveXmlPressed();
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), Not(HasSubstr("Settings saved to XML!")));
+    EXPECT_FALSE(a->saveOk);
+    EXPECT_EQ(readSettings(), before);
+
+    const ofColor background = a->backgroundColor;
+    a->updateSaveFlash();
+    EXPECT_EQ(a->backgroundColor, ofColor(255, 0, 0, 255));
+    EXPECT_EQ(a->savedBackground, background);
+  }
 }

@@ -16,9 +16,11 @@ ofx::AbletonLink::Settings linkSessionSettings() {
 ofApp::ofApp() : link(linkSessionSettings()) {}
 
 ofApp::~ofApp() {
-  // The stream's and the MIDI input's callbacks use members that are about to go; exit() has
-  // normally closed both already, and closing again is harmless.
+  // The stream's and the MIDI input's callbacks use members that are about to go, and the framework's
+  // wheel event outlives the object; exit() has normally closed and removed all three already, and
+  // doing it again is harmless.
   soundStream.close();
   midiIn.closePort();
   midiIn.removeListener(this);
+  ofRemoveListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
 }

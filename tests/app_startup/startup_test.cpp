@@ -26,7 +26,7 @@ class Startup : public AppFixture {
   }
   void TearDown() override {
     // As the framework does on quit; it also takes the application off the framework's events.
-    app->exit();
+    if (app) app->exit();
     ofClearElapsedTimeOverride();
     AppFixture::TearDown();
   }
@@ -224,4 +224,14 @@ TEST_F(Startup, TheWheelKeepsTheCompressionWithinItsRange) {
     app->mouseScrolled(wheel);
     EXPECT_FLOAT_EQ(app->vertCompress, c.to) << c.from << " + " << c.scroll;
   }
+}
+
+TEST_F(Startup, AnObjectGoneWithoutExitLeavesNoWheelListenerBehind) {
+  runSetup();
+  const size_t listeners = ofEvents().mouseScrolled.size();
+  app.reset();
+  EXPECT_EQ(ofEvents().mouseScrolled.size(), listeners - 1);
+  ofMouseEventArgs wheel;
+  wheel.scrollY = 1.0f;
+  ofNotifyEvent(ofEvents().mouseScrolled, wheel);  // would reach the released object
 }

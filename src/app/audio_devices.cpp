@@ -162,13 +162,20 @@ bool ofApp::startStream() {
     audioDeviceError = true;
     return false;
   }
-  // A read-back that failed (0) keeps what was asked for.
-  if (const unsigned int rate = soundStream.getSampleRate()) streamSampleRate = rate;
-  if (const unsigned int frames = soundStream.getBufferSize()) streamBufferSize = decoderFramesFor(frames);
+  takeRunningStreamFormat();
   return true;
 }
 
+void ofApp::takeRunningStreamFormat() {
+  // A read-back that failed (0) keeps what was asked for.
+  if (const unsigned int rate = soundStream.getSampleRate()) streamSampleRate = rate;
+  if (const unsigned int frames = soundStream.getBufferSize()) streamBufferSize = decoderFramesFor(frames);
+}
+
 void ofApp::followRunningStream() {
+  // An opener that found no device changes the asked-for rate (a stored 0, the 48 kHz rule) without
+  // setting the stream up again; what the stream runs at still decides.
+  if (soundStream.isOpen()) takeRunningStreamFormat();
   maxiSettings::sampleRate = static_cast<int>(streamSampleRate);
   maxiSettings::channels = 2;
   maxiSettings::bufferSize = static_cast<int>(streamBufferSize);

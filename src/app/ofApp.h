@@ -182,6 +182,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really
   // runs at, on failure reports it through audioDeviceError. Whether it opened.
   bool startStream();
+  // streamSampleRate and streamBufferSize from the open stream.
+  void takeRunningStreamFormat();
   // Defaults for a stored 0, and a buffer size the decoder block can hold.
   void applyStreamRateAndBufferSize();
   // After an opener: the sample players' settings and rate ratios, and the decoder when the stream's

@@ -178,6 +178,18 @@ TEST_F(AudioDevices, TheDecoderRunsAtTheRateTheStreamReallyGot) {
   EXPECT_EQ(app->streamSampleRate, 44100u);
   EXPECT_EQ(app->decoderSampleRate, 44100u);
   EXPECT_THAT(openChosen(), HasSubstr("Setting Traktor stuff...\n"));
+
+  // The interface gone, choosing it again finds nothing and leaves the stream running as it was: the
+  // rule's 48 kHz reaches neither the decoder nor the sample players, which follow the running stream.
+  devices.clear();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_THAT(openChosen(), HasSubstr("Error opening audio device!\n"));
+    EXPECT_TRUE(app->soundStream.isOpen());
+    EXPECT_EQ(app->streamSampleRate, 44100u);
+    EXPECT_EQ(app->decoderSampleRate, 44100u);
+    EXPECT_EQ(maxiSettings::sampleRate, 44100);
+  }
 }
 
 TEST_F(AudioDevices, ChoosingADeviceSwapsStreamsWithoutAStrideOfTheOther) {

@@ -165,6 +165,13 @@ void ofApp::copyVisibleHistory(CurveWindow& window) {
   window.visibleSamples = clampVisibleSamples(visibleSamples.load());
   // No upper bound is kept on the scroll offset; a view past the oldest entry is simply empty.
   window.scroll = std::max(0, scrollOffset.load());
+  // Room for the view and the entry left of it, made before taking the lock: the audio thread spins
+  // on it, so nothing under it may allocate.
+  const size_t most = static_cast<size_t>(window.visibleSamples) + 1;
+  window.positions.reserve(most);
+  window.xfader.reserve(most);
+  window.velocities.reserve(most);
+  window.beatGrid.reserve(most);
 
   std::lock_guard<HistoryLock> hold(historyLock);
   window.historySize = static_cast<int>(positionData.size());

@@ -42,6 +42,7 @@ void ofApp::drawMain() {
   const float height = static_cast<float>(ofGetHeight()) - menuHeight;
   const float width = static_cast<float>(ofGetWidth()) - 40.0f;
   xScale = 984.0f / width * static_cast<float>(zoomFactor);
+  drawWidth = static_cast<int>(width);
   const LayoutPanels* panels = panelsOf(layout);
   if (panels == nullptr) return;
 
@@ -52,7 +53,6 @@ void ofApp::drawMain() {
   ofTranslate(0, -10);
   ofSetColor(panelColor);
   ofFill();
-  drawWidth = static_cast<int>(width);
   ofDrawRectRounded(0, 0, width, panels->mainHeight * height, kPanelRadius);
   panelHeight = static_cast<int>(panels->mainHeight * height);
   if (panels->lowerOffset > 0.0f) {

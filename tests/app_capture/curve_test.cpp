@@ -225,6 +225,7 @@ TEST_F(Curve, NothingIsDrawnInTheCurveAreaWhenTheViewHasNoEntries) {
     drawScreen(recorder);
     EXPECT_EQ(recorder.draws.size(), c.draws) << c.what;
     EXPECT_EQ(app->rangeMinInt, -1) << c.what;
+    EXPECT_EQ(app->drawWidth, 984) << c.what << ": the session bar still takes the width";
   }
   app->scrollOffset = 30;
   ofDrawRecorder recorder;

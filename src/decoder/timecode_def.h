@@ -3,6 +3,7 @@
 // sequence of words. One bit per carrier cycle; any `bitCount` consecutive bits (a word) occur at
 // exactly one place on the record, so a word tells the position.
 
+#include <atomic>
 #include <cstdint>
 
 #include "lut.h"
@@ -22,9 +23,10 @@ struct timecode_def {
     uint32_t lfsrSeed;    // the word at position 0
     uint32_t lfsrTaps;
     uint32_t cycleCount;  // positions on the record
-    // The table is shared by every decoder of the process. Built on the set-up thread under a lock
-    // in timecoder.cpp; afterwards only read, by decoders whose set-up happened after the build.
-    bool tableBuilt;
+    // The table is shared by every decoder of the process. Built on a set-up thread under a lock in
+    // timecoder.cpp, and published by tableBuilt: a decoder may already hold the row (its own build
+    // failed) and reads the table only once it sees the flag set, so never a table half built.
+    std::atomic<bool> tableBuilt;
     lut_t positionTable;
 };
 

@@ -14,8 +14,8 @@ constexpr uint32_t bitsForPosition = 24;         // more matching bits than this
 constexpr uint32_t lookupReach = 64;             // positions searched on either side of the last one
 
 // Guards building and releasing the shared tables (tableBuilt and positionTable of every row). Only
-// set-up threads take it; the audio thread reads a table without it, which is safe because a decoder
-// reaches a row only after the row was built, and tables are released only when no decoder runs.
+// set-up threads take it; the audio thread reads a table without it, after seeing tableBuilt set (the
+// build's release, the reader's acquire), and tables are released only when no decoder runs.
 std::mutex tableMutex;
 
 int buildTable(timecode_def* def) {
@@ -27,7 +27,7 @@ int buildTable(timecode_def* def) {
         lut_push(&def->positionTable, word);
         word = lfsr_forward(word, def);
     }
-    def->tableBuilt = true;
+    def->tableBuilt.store(true, std::memory_order_release);
     return 0;
 }
 
@@ -155,7 +155,7 @@ void timecoder_submit(timecoder* tc, const int16_t* samples, int frames) {
 
 int timecoder_get_position(timecoder* tc) {
     const timecode_def* def = tc->definition;
-    if (def == nullptr || !def->tableBuilt) return -1;
+    if (def == nullptr || !def->tableBuilt.load(std::memory_order_acquire)) return -1;
     if (tc->validBits <= bitsForPosition) return -1;
     const int slot = lut_lookup_near(&def->positionTable, tc->bitstream, tc->lastSlot, lookupReach);
     if (slot == -1) return -1;
@@ -168,6 +168,6 @@ void timecoder_free_lookup() {
     for (timecode_def* def = timecodeDefinitions; def->formatName != nullptr; ++def) {
         if (!def->tableBuilt) continue;
         lut_clear(&def->positionTable);
-        def->tableBuilt = false;
+        def->tableBuilt.store(false);
     }
 }

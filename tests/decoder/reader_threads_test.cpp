@@ -98,4 +98,40 @@ TEST(TimecodeReaderThreads, TheAudioThreadRunsOnWhileATableIsBuilt) {
     EXPECT_GT(recordMsDuringSetup, 50.0f) << "the audio thread did not decode while the table was built";
 }
 
+// A decoder whose row has no table (its build failed, or the tables were released) keeps decoding on
+// the audio thread while another set-up builds that row: it must see either no table or the whole of
+// it, never a table half built.
+TEST(TimecoderThreads, ADecoderWithoutATableRunsOnWhileItsRowIsBuilt) {
+    timecoder audioDecoder{};
+    ASSERT_EQ(timecoder_init(&audioDecoder, "serato_2a", 1.0, rate), 0);
+    timecoder_free_lookup();
+    ASSERT_FALSE(audioDecoder.definition->tableBuilt);
+
+    const std::vector<float> floats = seratoBuffers(200);
+    std::vector<int16_t> samples(floats.size());
+    for (size_t i = 0; i < floats.size(); ++i) samples[i] = static_cast<int16_t>(floats[i] * 32768);
+
+    std::atomic<bool> built{false};
+    std::atomic<int> positionsAfterBuild{0};
+    std::thread audio([&] {
+        const size_t count = samples.size() / (2 * maxFrames);
+        for (size_t b = 0; positionsAfterBuild.load() < 20 && b < 100000; ++b) {
+            const bool builtBefore = built.load();
+            timecoder_submit(&audioDecoder, &samples[(b % count) * 2 * maxFrames], static_cast<int>(maxFrames));
+            const int position = timecoder_get_position(&audioDecoder);
+            // The buffers hold the record from 10000 ms on, played round.
+            if (position != -1) {
+                EXPECT_TRUE(position >= 10000 && position < 10000 + 2150) << position;
+            }
+            if (builtBefore && position != -1) positionsAfterBuild.fetch_add(1);
+        }
+    });
+
+    timecoder setupDecoder{};
+    EXPECT_EQ(timecoder_init(&setupDecoder, "serato_2a", 1.0, rate), 0);  // builds the row again
+    built.store(true);
+    audio.join();
+    EXPECT_EQ(positionsAfterBuild.load(), 20) << "no position decoded once the table was built";
+}
+
 }  // namespace

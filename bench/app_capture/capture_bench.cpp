@@ -21,25 +21,13 @@
 #include "ofAppRunner.h"
 #include "ofDataPath.h"
 #include "ofDrawRecorder.h"
-#include "ofRenderer.h"
 
 namespace {
 
-// Takes every drawing call and keeps only what the calls read back, and a vertex count.
-class CountingRenderer : public ofRenderer {
+// The recorder's state keeping (colour, line width, blending, matrix), but of the drawing itself only a
+// vertex count: the figure is then the program's own work, not the recorder's bookkeeping.
+class CountingRenderer : public ofDrawRecorder {
  public:
-  CountingRenderer() { ofSetCurrentRenderer(this); }
-  ~CountingRenderer() override { ofSetCurrentRenderer(nullptr); }
-
-  void setColor(const ofFloatColor& color) override { color_ = color; }
-  ofFloatColor getColor() override { return color_; }
-  void setLineWidth(float width) override { lineWidth_ = width; }
-  float getLineWidth() override { return lineWidth_; }
-  void setBlending(bool on) override { blending_ = on; }
-  bool getBlending() override { return blending_; }
-  void pushMatrix() override {}
-  void popMatrix() override {}
-  void translate(float, float, float) override {}
   void clear(const ofFloatColor&) override {}
   void begin(ofPrimitive) override {}
   void vertex(float, float) override { ++vertices; }
@@ -48,11 +36,6 @@ class CountingRenderer : public ofRenderer {
   void drawText(const std::string&, float, float, ofTexture&, const std::vector<ofTexturedQuad>&) override {}
 
   long vertices = 0;
-
- private:
-  ofFloatColor color_;
-  float lineWidth_ = 1.0f;
-  bool blending_ = true;
 };
 
 std::unique_ptr<ofApp> makeApp() {

@@ -1,0 +1,5 @@
+// The About screen.
+
+#include "ofApp.h"
+
+void ofApp::drawAbout() {}

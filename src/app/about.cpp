@@ -3,3 +3,5 @@
 #include "ofApp.h"
 
 void ofApp::drawAbout() {}
+
+void ofApp::aboutClicked(int x, int y) {}

@@ -573,6 +573,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Splash, About and MIDI-learn screens (splash.cpp; about.cpp, learn.cpp). Main thread only.
   void drawAbout();
   void drawLearn();
+  // A click on the About screen: a link opens its page and the screen stays; anywhere else returns to
+  // the main screen.
+  void aboutClicked(int x, int y);
   ofTrueTypeFont font;
   ofImage splashImage;
   ofImage logoImage;

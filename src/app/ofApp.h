@@ -393,11 +393,14 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool saveFlashShowing = false;  // backgroundColor holds the flash colour, savedBackground the real one
 
   // ---------------------------------------------------------------------------------------------
-  // Session files (sessions.cpp). Main thread only.
-  // Asks for a file name and writes the copies taken at the key press to it.
+  // Session files (sessions.cpp; the file's bytes in session_file.h). Main thread only. The file
+  // dialogs are modal and hold no lock, so the audio thread captures on while one is open.
+  // Asks for a file name and writes the copies taken at the key press to it; a failed write leaves an
+  // earlier file of that name as it was and tells the user.
   void saveSession(const HistorySnapshot& copies);
-  // Asks for a session file and reads it into the history.
+  // Asks for a session file and stores what it holds into the history through storeHistory.
   void openSession();
+  // The last chosen file's name, shown by the session bar: text, never a format string.
   std::string sessionName = "-";
 
   // ---------------------------------------------------------------------------------------------

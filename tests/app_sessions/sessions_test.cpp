@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "TemporaryFolder.h"
 #include "data_folder.h"
@@ -93,6 +95,33 @@ TEST_F(Sessions, TheSKeySavesAllSevenQueuesAsTheyStoodAtThePress) {
   press('s');
   EXPECT_EQ(readText(folder.file("take 2.cgs.cgs")), saved);
   EXPECT_TRUE(app->userNotices.empty());
+}
+
+// A user takes half a second in the save dialog while capture runs: the audio thread appends all the
+// while, and the file holds the seven queues in step as they stood at the key press.
+TEST_F(Sessions, CaptureRunsOnWhileTheSaveDialogIsOpen) {
+  app->decoderSetupFrames = 256;
+  app->timecodeReader.setup(44100, 256, "serato_2a");
+  app->paused = false;
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    std::vector<float> silence(2 * 256, 0.0f);
+    while (!stop) {
+      app->audioIn(silence.data(), 256, 2);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  dialog.answer(folder.file("take"), 0.5);
+  press('s');
+  const size_t afterDialog = history().position.size();
+  stop = true;
+  audio.join();
+
+  const SessionRead saved = readSessionBytes(readText(folder.file("take.cgs")));
+  ASSERT_EQ(saved.counts.size(), 7u);
+  for (size_t section = 1; section < 6; ++section) EXPECT_EQ(saved.counts[section], saved.counts[0]) << section;
+  EXPECT_GE(saved.counts[0], kHistory);
+  EXPECT_GT(afterDialog, saved.counts[0] + 100) << "the audio thread waited for the dialog";
 }
 
 TEST_F(Sessions, AFailedSaveKeepsTheOldFileAndTellsTheUser) {

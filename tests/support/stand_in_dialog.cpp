@@ -7,12 +7,14 @@
 #include <sstream>
 
 StandInDialog::StandInDialog(const std::string& program, bool alone) {
-  // Shell built-ins only, so that it runs with nothing else on PATH.
+  // Shell built-ins only (but for sleep, for a pause), so that it runs with nothing else on PATH.
   const std::string script = folder_.file(program);
   writeText(script, "#!/bin/sh\n"
                     "dir='" + folder_.path() + "'\n"
                     "printf '%s\\n' \"$#\" \"$@\" > \"$dir/arguments\"\n"
                     "read -r status < \"$dir/status\"\n"
+                    "read -r pause < \"$dir/pause\"\n"
+                    "[ \"$pause\" = 0 ] || sleep \"$pause\"\n"
                     "if [ -s \"$dir/answer\" ]; then read -r answer < \"$dir/answer\"; printf '%s\\n' \"$answer\"; fi\n"
                     "exit \"$status\"\n");
   chmod(script.c_str(), 0755);
@@ -21,9 +23,12 @@ StandInDialog::StandInDialog(const std::string& program, bool alone) {
   path_.emplace("PATH", path.c_str());
 }
 
-void StandInDialog::setAnswer(const std::string& path, int status) {
+void StandInDialog::setAnswer(const std::string& path, int status, double pauseSeconds) {
   writeText(folder_.file("answer"), path.empty() ? "" : path + "\n");
   writeText(folder_.file("status"), std::to_string(status) + "\n");
+  std::ostringstream pause;
+  pause << pauseSeconds << "\n";
+  writeText(folder_.file("pause"), pause.str());
 }
 
 std::optional<std::vector<std::string>> StandInDialog::lastArguments() const {

@@ -2,7 +2,7 @@
 // A stand-in for the desktop's file dialog program, first on PATH for the life of the object (or alone
 // on it, to hide the real ones). It records the arguments of its last run, the count first and then
 // each argument on a line of its own, and answers as the test said: a path on its standard output and
-// an exit status (0 chosen, 1 cancelled).
+// an exit status (0 chosen, 1 cancelled), after a pause if asked for (a user taking their time).
 
 #include <optional>
 #include <string>
@@ -15,13 +15,14 @@ class StandInDialog {
   // program: "zenity" or "kdialog". alone: PATH holds only the stand-in's folder while it lives.
   explicit StandInDialog(const std::string& program = "zenity", bool alone = false);
 
-  void answer(const std::string& path) { setAnswer(path, 0); }
-  void cancel() { setAnswer("", 1); }
+  // A pause needs sleep on PATH: not with the stand-in alone.
+  void answer(const std::string& path, double pauseSeconds = 0.0) { setAnswer(path, 0, pauseSeconds); }
+  void cancel() { setAnswer("", 1, 0.0); }
   // The arguments of the last run, the program's name left out; nothing when it has not run.
   std::optional<std::vector<std::string>> lastArguments() const;
 
  private:
-  void setAnswer(const std::string& path, int status);
+  void setAnswer(const std::string& path, int status, double pauseSeconds);
 
   TemporaryFolder folder_;
   std::optional<ScopedEnvironment> path_;

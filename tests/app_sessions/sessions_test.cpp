@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -188,7 +189,7 @@ TEST_F(Sessions, OpeningStoresTheFileFromTheOldestEntryOnAndContinuesThePosition
 }
 
 TEST_F(Sessions, OtherFilesLeaveTheHistoryAsItIs) {
-  // Not a session file: the Part's line, and the name is forgotten.
+  // Not a session file: a log line, and the name is forgotten.
   writeText(folder.file("notes.cgs"), "Dorvane CG Sessio");
   dialog.answer(folder.file("notes.cgs"));
   EXPECT_TRUE(contains(press('o'), "NOT A SESSION FILE!"));

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "TemporaryFolder.h"
 #include "ofSystemUtils.h"
@@ -31,6 +33,16 @@ TEST(FileDialog, ZenityGetsEachArgumentUnchangedAndThePathComesBackAsItIs) {
 
   ofSystemLoadDialog("Pick a folder", true, "");
   EXPECT_EQ(dialog.lastArguments(), (Arguments{"--file-selection", "--title=Pick a folder", "--directory"}));
+}
+
+TEST(FileDialog, TheDialogInheritsNoOpenFiles) {
+  StandInDialog dialog("zenity");
+  const int fd = open("/dev/null", O_RDONLY);  // without close-on-exec, as some libraries leave theirs
+  ASSERT_EQ(dup2(fd, 100), 100);
+  close(fd);
+  ofSystemLoadDialog("Open session");
+  close(100);
+  EXPECT_FALSE(dialog.lastRunHadDescriptor100());
 }
 
 TEST(FileDialog, KdialogStandsInWhereZenityIsAbsent) {

@@ -12,6 +12,7 @@ StandInDialog::StandInDialog(const std::string& program, bool alone) {
   writeText(script, "#!/bin/sh\n"
                     "dir='" + folder_.path() + "'\n"
                     "printf '%s\\n' \"$#\" \"$@\" > \"$dir/arguments\"\n"
+                    "if [ -e /proc/$$/fd/100 ]; then echo yes; else echo no; fi > \"$dir/fd100\"\n"
                     "read -r status < \"$dir/status\"\n"
                     "read -r pause < \"$dir/pause\"\n"
                     "[ \"$pause\" = 0 ] || sleep \"$pause\"\n"
@@ -30,6 +31,8 @@ void StandInDialog::setAnswer(const std::string& path, int status, double pauseS
   pause << pauseSeconds << "\n";
   writeText(folder_.file("pause"), pause.str());
 }
+
+bool StandInDialog::lastRunHadDescriptor100() const { return readText(folder_.file("fd100")) == "yes\n"; }
 
 std::optional<std::vector<std::string>> StandInDialog::lastArguments() const {
   if (!std::filesystem::exists(folder_.file("arguments"))) return std::nullopt;

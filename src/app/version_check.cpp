@@ -56,7 +56,9 @@ void ofApp::checkForLatestVersion() {
   newVersionAvailable = true;
   // The address comes from the network: the browser gets it only when it is one plain https address.
   latestUrlOpens = ofIsHttpsAddress(latestUrl);
-  if (!latestUrlOpens) ofLogNotice() << "version check: the download address is not one https address; no download is offered";
+  if (!latestUrlOpens) {
+    ofLogNotice() << "version check: the download address is not one https address; no download is offered";
+  }
 }
 
 void ofApp::newVersionPopup() {

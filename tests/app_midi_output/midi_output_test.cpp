@@ -21,7 +21,9 @@ const Message kNoteOn = {0x90, 60, 127};
 const Message kNoteOff = {0x80, 60, 127};
 const Message kProbe = {0xB0, 2, 3};
 
-Message bend(int value) { return {0xE0, static_cast<unsigned char>(value & 0x7F), static_cast<unsigned char>(value >> 7)}; }
+Message bend(int value) {
+  return {0xE0, static_cast<unsigned char>(value & 0x7F), static_cast<unsigned char>(value >> 7)};
+}
 
 constexpr int kOpen = 127, kClosed = 0;
 constexpr float kAt33 = 5.3f;

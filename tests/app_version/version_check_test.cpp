@@ -133,7 +133,9 @@ TEST_F(VersionCheck, NoFileNoTrustOrTooLargeABodyShowsNothing) {
 }
 
 TEST_F(VersionCheck, AnAddressThatIsNotHttpsOrEmptyFetchesNothing) {
-  ScopedEnvironment http("CUTGRAPH_VERSION_FILE_URL", ("http://127.0.0.1" + server.url("/cgversion.xml").substr(17)).c_str());
+  std::string plain = server.url("/cgversion.xml");
+  plain.replace(0, std::string("https").size(), "http");
+  ScopedEnvironment http("CUTGRAPH_VERSION_FILE_URL", plain.c_str());
   server.put("cgversion.xml", versionFile("9.9", "https://dorvane.com/"));
   EXPECT_THAT(checkOnce(), HasSubstr("No online version check file found!\n"));
   EXPECT_FALSE(app->newVersionAvailable);
@@ -166,7 +168,10 @@ class Notice : public VersionCheck {
   void SetUp() override {
     VersionCheck::SetUp();
     const std::string script = bin.file("xdg-open");
-    writeText(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$BROWSER_RECORD.part\"\nmv \"$BROWSER_RECORD.part\" \"$BROWSER_RECORD\"\n");
+    writeText(script,
+              "#!/bin/sh\n"
+              "printf '%s\\n' \"$@\" > \"$BROWSER_RECORD.part\"\n"
+              "mv \"$BROWSER_RECORD.part\" \"$BROWSER_RECORD\"\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     path.emplace("PATH", (bin.path() + ":" + std::getenv("PATH")).c_str());
     record.emplace("BROWSER_RECORD", bin.file("record").c_str());

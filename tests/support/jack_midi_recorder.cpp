@@ -31,7 +31,8 @@ int JackMidiRecorder::process(jack_nframes_t frames, void* arg) {
   for (uint32_t i = 0; i < count; ++i) {
     jack_midi_event_t event;
     if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0 || event.size > 3) continue;
-    if (written - self.read_.load(std::memory_order_acquire) >= kSlots) break;  // full: the test reads far too seldom
+    // Full: the test takes far too seldom; what does not fit is lost.
+    if (written - self.read_.load(std::memory_order_acquire) >= kSlots) break;
     Slot& slot = self.slots_[written % kSlots];
     slot.size = static_cast<unsigned char>(event.size);
     for (size_t b = 0; b < event.size; ++b) slot.bytes[b] = event.buffer[b];
@@ -57,7 +58,8 @@ std::vector<JackMidiRecorder::Message> JackMidiRecorder::take() {
 
 std::vector<JackMidiRecorder::Message> JackMidiRecorder::takeAfter(size_t count) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (written_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed) < count && std::chrono::steady_clock::now() < deadline) {
+  const auto waiting = [&] { return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed); };
+  while (waiting() < count && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   sleepForCycles(client_, 4);

@@ -7,26 +7,16 @@
 #include "clamped_slider.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
+#include "session_bar_items.h"
 
 namespace {
 
-// Glyphs of the icon font merged into the interface font, as UTF-8. "##" gives each button its own id
-// whatever glyph it shows.
-constexpr const char* kPauseButton = "\uF04C##pause";
-constexpr const char* kPlayButton = "\uF04B##play";
-constexpr const char* kStopButton = "\uF04D##stop";
-constexpr const char* kStepBackButton = "\uF048##stepBack";
-constexpr const char* kStepForwardButton = "\uF051##stepForward";
-constexpr const char* kRecordButton = "\uF51F##record";
-constexpr const char* kClearButton = "\uF2D3##clear";
-constexpr const char* kBeatModeButton = "\uF0C7##beatMode";
-constexpr const char* kCueModeButton = "\uF03C##cueMode";
+using namespace sessionBarItems;
+
 constexpr const char* kSpeakerGlyph = "\uF028";
 constexpr const char* kToggleOnGlyph = "\uF205";
 constexpr const char* kToggleOffGlyph = "\uF204";
 
-// The bar's window keeps this id whatever session name its title carries.
-constexpr const char* kSessionWindowId = "###session";
 constexpr const char* kSessionTitle = "Active Session: ";
 
 constexpr int kReturnKey = 13;
@@ -84,7 +74,7 @@ void ofApp::sessionInformation() {
   ImGui::SetNextWindowSize(ImVec2(static_cast<float>(drawWidth), static_cast<float>(10 * u)));
   // The name comes from a file name: it stays text, and the fixed id keeps the window one window.
   const std::string title = kSessionTitle + sessionName;
-  ImGui::Begin((title + kSessionWindowId).c_str(), nullptr, kBarFlags);
+  ImGui::Begin((title + kWindowId).c_str(), nullptr, kBarFlags);
   ImGui::Columns(3, "##sessionColumns", true);
   ImGui::SetColumnWidth(0, 0.4f * static_cast<float>(drawWidth));
   ImGui::Spacing();
@@ -107,23 +97,23 @@ void ofApp::sessionTransport() {
   // inactive, but a click still goes to the keyboard handler, which decides.
   const bool inactiveLook = !(audioPlaybackEnabled && paused.load());
   if (inactiveLook) disableButton(true, 0, 0, 0, kDisabledAlpha);
-  if (ImGui::Button(kPauseButton, buttonSize)) keyPressed(kReturnKey);
+  if (ImGui::Button(kPause, buttonSize)) keyPressed(kReturnKey);
   ImGui::SameLine();
-  if (ImGui::Button(kPlayButton, buttonSize)) {
+  if (ImGui::Button(kPlay, buttonSize)) {
     keyPressed('0');
     keyPressed(kReturnKey);
     startPlayingIfPaused();
   }
   if (inactiveLook) popDisabledLook();
   ImGui::SameLine();
-  if (ImGui::Button(kStopButton, buttonSize)) {
+  if (ImGui::Button(kStop, buttonSize)) {
     keyPressed(' ');
     if (!paused.load()) paused.store(true);
   }
   ImGui::SameLine();
-  if (ImGui::Button(kStepBackButton, buttonSize) && paused.load()) keyPressed('a');
+  if (ImGui::Button(kStepBack, buttonSize) && paused.load()) keyPressed('a');
   ImGui::SameLine();
-  if (ImGui::Button(kStepForwardButton, buttonSize) && paused.load()) keyPressed('d');
+  if (ImGui::Button(kStepForward, buttonSize) && paused.load()) keyPressed('d');
   ImGui::SameLine();
   transportEndX = ImGui::GetCursorPosX();
 
@@ -132,7 +122,7 @@ void ofApp::sessionTransport() {
   ImGui::PushStyleColor(ImGuiCol_Button, paused.load() ? ImGui::GetStyleColorVec4(ImGuiCol_Button) : kRecordRed);
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kRecordRed);
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, kRecordRedPressed);
-  const bool record = ImGui::Button(kRecordButton, buttonSize);
+  const bool record = ImGui::Button(kRecord, buttonSize);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Record & visualize incoming timecode and x-fader MIDI data.");
   ImGui::PopStyleColor(3);
   if (record) {
@@ -175,14 +165,14 @@ void ofApp::sessionVolumes() {
   ImGui::SameLine();
   ImGui::Dummy(ImVec2(static_cast<float>(u / 2), 0));
   ImGui::SameLine();
-  if (ImGui::Button(kClearButton)) nukePartialData();
+  if (ImGui::Button(kClear)) nukePartialData();
 }
 
 void ofApp::sessionModeColumn() {
   ImGui::BeginGroup();
-  if (markedButton(kBeatModeButton, panelMode == 1)) panelMode = 1;
+  if (markedButton(kBeatMode, panelMode == 1)) panelMode = 1;
   ImGui::Spacing();
-  if (markedButton(kCueModeButton, panelMode == 2)) panelMode = 2;
+  if (markedButton(kCueMode, panelMode == 2)) panelMode = 2;
   ImGui::EndGroup();
   ImGui::SameLine();
 

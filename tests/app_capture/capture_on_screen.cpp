@@ -3,9 +3,8 @@
 
 #include <memory>
 
-#include "data_folder.h"
+#include "app_on_screen.h"
 #include "ofApp.h"
-#include "ofAppRunner.h"
 #include "ofLog.h"
 
 namespace {
@@ -28,15 +27,5 @@ class CapturingApp : public ofApp {
 }  // namespace
 
 int main() {
-  useDataFolder();
-  ofGLFWWindowSettings settings;
-  settings.setSize(1024, 768);
-  settings.setPosition(208, 31);
-  settings.windowMode = OF_WINDOW;
-  auto window = ofCreateWindow(settings);
-  if (!window) return 1;
-  auto app = std::make_shared<CapturingApp>();
-  app->mainWindow = window;
-  ofRunApp(window, app);
-  return ofRunMainLoop();
+  return runOnScreen([] { return std::make_shared<CapturingApp>(); });
 }

@@ -16,8 +16,10 @@ class PatternApp : public ofApp {
  public:
   void update() override {
     ofApp::update();
-    if (appState != kMainScreen || patternShown || ++mainFrames < 10) return;
-    showPattern();
+    if (appState != kMainScreen || patternShown) return;
+    // The pattern goes in after a few frames of the main screen and is drawn for a few more.
+    if (++mainFrames == 10) showPattern();
+    if (mainFrames < 20) return;
     patternShown = true;
     ofLogNotice() << "pattern shown";
   }

@@ -17,7 +17,7 @@ struct Offset {
 // The unit normal of the segment from a to b; false for a segment too short to have one.
 bool segmentNormal(const ofColouredPoint& a, const ofColouredPoint& b, Offset& normal) {
   const float dx = b.x - a.x, dy = b.y - a.y;
-  const float length = std::hypot(dx, dy);
+  const float length = std::sqrt(dx * dx + dy * dy);
   if (!(length > 1e-6f)) return false;
   normal = {-dy / length, dx / length};
   return true;
@@ -26,7 +26,7 @@ bool segmentNormal(const ofColouredPoint& a, const ofColouredPoint& b, Offset& n
 // The offset of a join between segments with the normals before and after, for a half width of 1.
 Offset miter(const Offset& before, const Offset& after) {
   const float x = before.x + after.x, y = before.y + after.y;
-  const float length = std::hypot(x, y);
+  const float length = std::sqrt(x * x + y * y);
   // The strip turns back on itself: no direction between the two, the band folds at the point.
   if (length < 1e-3f) return after;
   const float cosine = (x * after.x + y * after.y) / length;

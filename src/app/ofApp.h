@@ -513,8 +513,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool selectMidiDeviceOnce = true;
 
   // ---------------------------------------------------------------------------------------------
-  // Session controls bar and status windows (session_bar.cpp, debug_window.cpp). Main thread only;
-  // cutCount, crossfaderState and the newest pitch are read as the other threads last left them.
+  // Session controls bar and status windows (session_bar.cpp with its button labels in
+  // session_bar_items.h and its sliders in clamped_slider.h; debug_window.cpp). Main thread only. Of
+  // what other threads write they read the atomics cutCount and crossfaderState, and the newest pitch
+  // under historyLock.
   void sessionInformation();
   void mainInfo();
   void devDebugUI();

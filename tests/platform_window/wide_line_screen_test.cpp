@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "ofAppRunner.h"
@@ -20,35 +21,38 @@ constexpr int kWidth = 320, kHeight = 240;
 constexpr float kLineWidth = 5.0f;
 constexpr int kFirstColumn = 20, kLastColumn = 300;
 
-// Draws once, reads the frame back and ends the loop.
+// Draws one strip per frame, reads each frame back, and ends the loop after the last.
 class StripApp : public ofBaseApp {
  public:
-  StripApp(float slope, float alpha) : slope_(slope), alpha_(alpha) {}
+  StripApp(std::vector<float> slopes, float alpha) : slopes_(std::move(slopes)), alpha_(alpha) {}
 
-  std::vector<unsigned char> pixels;  // RGB, top row first
+  std::vector<std::vector<unsigned char>> frames;  // RGB, top row first, one per slope
 
   void draw() override {
+    const float slope = slopes_[frames.size()];
     ofBackground(0);
     ofSetLineWidth(kLineWidth);
     ofRenderer& renderer = ofGetCurrentRenderer();
     renderer.begin(ofPrimitive::LineStrip);
     renderer.setColor(ofFloatColor(1, 1, 1, alpha_));
     // One vertex per pixel column at a whole-pixel height, as the curve's truncated positions lie.
-    for (int x = 0; x < kWidth; ++x) renderer.vertex(float(x), std::trunc(40.0f + slope_ * float(x)));
+    for (int x = 0; x < kWidth; ++x) renderer.vertex(float(x), std::trunc(40.0f + slope * float(x)));
     renderer.end();
     glFinish();
     std::vector<unsigned char> bottomUp(size_t(kWidth) * kHeight * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    pixels.resize(bottomUp.size());
+    std::vector<unsigned char> pixels(bottomUp.size());
     for (int row = 0; row < kHeight; ++row) {
       std::copy_n(&bottomUp[size_t(kHeight - 1 - row) * kWidth * 3], kWidth * 3, &pixels[size_t(row) * kWidth * 3]);
     }
-    ofExit(0);
+    frames.push_back(std::move(pixels));
+    if (frames.size() == slopes_.size()) ofExit(0);
   }
 
  private:
-  float slope_, alpha_;
+  std::vector<float> slopes_;
+  float alpha_;
 };
 
 // The red channel of one column, top to bottom.
@@ -58,16 +62,17 @@ std::vector<int> column(const std::vector<unsigned char>& pixels, int x) {
   return values;
 }
 
-std::vector<unsigned char> drawStrip(float slope, float alpha) {
+// The frames of one window, one strip each; empty without a window.
+std::vector<std::vector<unsigned char>> drawStrips(const std::vector<float>& slopes, float alpha) {
   ofGLFWWindowSettings settings;
   settings.setSize(kWidth, kHeight);
   settings.numSamples = 0;  // as a virtual display gives
   auto window = ofCreateWindow(settings);
   if (!window) return {};
-  auto app = std::make_shared<StripApp>(slope, alpha);
+  auto app = std::make_shared<StripApp>(slopes, alpha);
   ofRunApp(window, app);
   ofRunMainLoop();
-  return app->pixels;
+  return app->frames;
 }
 
 class WideLineOnScreen : public ::testing::Test {
@@ -83,10 +88,13 @@ class WideLineOnScreen : public ::testing::Test {
 }  // namespace
 
 TEST_F(WideLineOnScreen, EveryColumnIsSolidAndAsThickAsTheSlopeMakesIt) {
-  for (float slope : {0.0f, 0.05f, 0.3f, 0.6f}) {
+  const std::vector<float> slopes = {0.0f, 0.05f, 0.3f, 0.6f};
+  const auto frames = drawStrips(slopes, 1.0f);
+  ASSERT_EQ(frames.size(), slopes.size()) << "no window";
+  for (size_t k = 0; k < slopes.size(); ++k) {
+    const float slope = slopes[k];
+    const std::vector<unsigned char>& pixels = frames[k];
     SCOPED_TRACE(slope);
-    const std::vector<unsigned char> pixels = drawStrip(slope, 1.0f);
-    ASSERT_FALSE(pixels.empty()) << "no window";
     // The full-colour band is the line width less its one-pixel soft edge; a column cuts it at the
     // slope's angle, so it holds that band times sqrt(1 + slope^2) pixels, within a pixel.
     const float expected = (kLineWidth - 1.0f) * std::sqrt(1.0f + slope * slope);
@@ -99,10 +107,12 @@ TEST_F(WideLineOnScreen, EveryColumnIsSolidAndAsThickAsTheSlopeMakesIt) {
 }
 
 TEST_F(WideLineOnScreen, ATranslucentStripHasOneShadeAlongItsMiddle) {
-  for (float slope : {0.05f, 0.6f}) {
-    SCOPED_TRACE(slope);
-    const std::vector<unsigned char> pixels = drawStrip(slope, 0.5f);
-    ASSERT_FALSE(pixels.empty()) << "no window";
+  const std::vector<float> slopes = {0.05f, 0.6f};
+  const auto frames = drawStrips(slopes, 0.5f);
+  ASSERT_EQ(frames.size(), slopes.size()) << "no window";
+  for (size_t k = 0; k < slopes.size(); ++k) {
+    const std::vector<unsigned char>& pixels = frames[k];
+    SCOPED_TRACE(slopes[k]);
     int darkest = 255, brightest = 0;
     for (int x = kFirstColumn; x <= kLastColumn; ++x) {
       const std::vector<int> values = column(pixels, x);

@@ -3,6 +3,9 @@
 // FrameWithFullHistory: update() plus the main screen's drawing with 7872 history entries on screen
 // (zoom 8) at uiScale 13 (a 1331 x 998 window), drawn into a renderer that only counts vertices, so the
 // figure is the program's own CPU time without the GL driver (and without a recorder's bookkeeping).
+// FrameWithSessionBar: the same history through update() and the whole draw(), the interface with the
+// session controls bar included (its layout and draw lists, not the GL upload).
+// WideCurveMesh: the band of triangles the OpenGL renderer draws a full curve with.
 // CaptureToScreen: one audio buffer through audioIn, then the next frame; checks the buffer's entry is
 // the newest point of that frame's curve and reports the time from the buffer to the drawn point.
 // ResidentWithTablesAndSamples: the process's resident size once both control-record formats' lookup
@@ -10,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,10 +21,12 @@
 #include <mutex>
 #include <string>
 
+#include "interface_fonts.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "ofDataPath.h"
 #include "ofDrawRecorder.h"
+#include "ofWideLine.h"
 
 namespace {
 
@@ -78,6 +84,48 @@ void FrameWithFullHistory(benchmark::State& state) {
   state.counters["visible"] = app->visibleSamples.load();
 }
 BENCHMARK(FrameWithFullHistory)->Arg(0)->Arg(1)->ArgNames({"velocityColour"})->Unit(benchmark::kMillisecond);
+
+// The whole frame as the program runs it on the main screen: update, the picture, and the interface
+// with the session controls bar and the Info line (and the Debug window when asked), laid out by the
+// interface library and turned into its draw lists; only handing those to OpenGL is left out.
+void FrameWithSessionBar(benchmark::State& state) {
+  auto app = makeApp();
+  addInterfaceFonts(app->uiScale);
+  app->gui.setup(nullptr, true);
+  app->setUITheme();
+  app->themePreset = 2;  // "PCB": open and close marks
+  app->setCGtheme();
+  app->xAvg = true;
+  app->buttonSize = ImVec2(5.0f * app->uiScale, 3.0f * app->uiScale);
+  app->appState = ofApp::kMainScreen;
+  app->wizardOpen = false;
+  app->debugUIOpen = state.range(0) != 0;
+  fillMovingHistory(*app);
+  for (int i = 0; i < 10; ++i) app->update();
+  CountingRenderer renderer;
+  for (auto _ : state) {
+    app->update();
+    app->draw();
+  }
+  state.counters["vertices_per_frame"] = static_cast<double>(renderer.vertices) / state.iterations();
+  state.counters["visible"] = app->visibleSamples.load();
+}
+BENCHMARK(FrameWithSessionBar)->Arg(0)->Arg(1)->ArgNames({"debugWindow"})->Unit(benchmark::kMillisecond);
+
+// What the OpenGL renderer adds to the frame for the curve: its 7872 points made into the band of
+// triangles that is drawn in place of OpenGL's own wide lines.
+void WideCurveMesh(benchmark::State& state) {
+  std::vector<ofColouredPoint> points;
+  for (int i = 0; i < 7872; ++i) {
+    points.push_back({static_cast<float>(i) / 6.1f, std::trunc(300.0f + 200.0f * std::sin(i / 300.0f)), ofFloatColor()});
+  }
+  ofWideStripMesh mesh;
+  for (auto _ : state) {
+    ofBuildWideLineStrip(points, 5.0f, mesh);
+    benchmark::DoNotOptimize(mesh.positions.data());
+  }
+}
+BENCHMARK(WideCurveMesh)->Unit(benchmark::kMicrosecond);
 
 void CaptureToScreen(benchmark::State& state) {
   auto app = makeApp();

@@ -15,8 +15,11 @@ namespace {
 // Truncation towards zero of a position value, the unit the range is kept in.
 float truncated(float value) { return std::trunc(value); }
 
+// The colour type's hue runs from 0 to 255 round the circle, so a turned hue wraps at 255.
+float hueOnCircle(int hue) { return static_cast<float>(hue % 255); }
+
 ofFloatColor withHue(ofColor color, int hue, float alpha) {
-  color.setHue(static_cast<float>(hue % 255));
+  color.setHue(hueOnCircle(hue));
   return ofFloatColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, alpha);
 }
 
@@ -25,14 +28,14 @@ ofFloatColor withHue(ofColor color, int hue, float alpha) {
 int CurveFrame::y(float value) const {
   const float low = rangeMin - static_cast<float>(padding);
   const float high = rangeMax + static_cast<float>(padding);
-  if (autoScale) return static_cast<int>(ofMap(value, low, high, baseline, 0.0f));
-  return static_cast<int>(baseline * 0.5f + ((rangeMin + rangeMax) * 0.5f - value) / divisor);
+  if (autoScale) return saturatedInt(ofMap(value, low, high, baseline, 0.0f));
+  return saturatedInt(baseline * 0.5f + ((rangeMin + rangeMax) * 0.5f - value) / divisor);
 }
 
 void ofApp::refreshCurveColours() {
   if (invertClosed) {
     closedColor = waveColorBytes;
-    closedColor.setHue(std::fmod(waveColorBytes.getHue() + 128.0f, 255.0f));
+    closedColor.setHue(hueOnCircle(static_cast<int>(waveColorBytes.getHue() + 128.0f)));
   } else if (closedFollowsWave) {
     closedColor = waveColorBytes;
   }
@@ -53,7 +56,7 @@ ofFloatColor ofApp::curvePointColour(int crossfader, float velocity) const {
     return ofFloatColor(waveColorRgb[0], waveColorRgb[1], waveColorRgb[2], 1.0f);
   }
   // The shifted hue lives in a local colour: the stored wave and closed colours are what a save writes.
-  const int shift = static_cast<int>(std::roundf(std::fabs(ofClamp(velocity, -5.0f, 5.0f) / 5.0f) * 42.0f));
+  const int shift = saturatedInt(std::roundf(std::fabs(ofClamp(velocity, -5.0f, 5.0f) / 5.0f) * 42.0f));
   const int hue = static_cast<int>(std::trunc(baseHue)) + shift;
   if (closed) return withHue(closedColor, invertClosed ? hue + 128 : hue, closedAlphaCache);
   return withHue(waveColorBytes, hue, 1.0f);
@@ -74,12 +77,16 @@ void ofApp::drawCurve(const CurveWindow& window, float baseline) {
 
   const int begin = window.viewBegin();
   const int end = window.viewEnd();
-  float low = truncated(window.position(begin));
-  float high = low;
+  float low = 0.0f;
+  float high = 0.0f;
+  bool first = true;
   for (int j = begin; j < end; ++j) {
     const float value = window.position(j);
-    if (value < low) low = truncated(value);
-    if (value > high) high = truncated(value);
+    if (CurveFrame::drawable(value)) {
+      if (first || value < low) low = truncated(value);
+      if (first || value > high) high = truncated(value);
+      first = false;
+    }
     drawBeatGrid(window, frame, j, static_cast<int>(baseline));
   }
   if (low == 0.0f && high == 0.0f) {
@@ -88,7 +95,7 @@ void ofApp::drawCurve(const CurveWindow& window, float baseline) {
   }
   frame.rangeMin = low;
   frame.rangeMax = high;
-  frame.padding = static_cast<int>((high - low) * 0.5f * vertCompress);
+  frame.padding = saturatedInt((high - low) * 0.5f * vertCompress);
   rangeMinInt = static_cast<int>(low);
   rangeMaxInt = static_cast<int>(high);
 
@@ -98,8 +105,11 @@ void ofApp::drawCurve(const CurveWindow& window, float baseline) {
   ofRenderer& renderer = ofGetCurrentRenderer();
   renderer.begin(ofPrimitive::LineStrip);
   for (int j = begin; j < end; ++j) {
+    const float value = window.position(j);
+    // The strip runs on past a point it cannot place, joining its neighbours.
+    if (!CurveFrame::drawable(value)) continue;
     const float x = frame.x(j);
-    const int y = frame.y(window.position(j));
+    const int y = frame.y(value);
     if (frame.insideBand(y)) {
       renderer.setColor(curvePointColour(window.crossfader(j), window.velocity(j)));
       renderer.vertex(x, static_cast<float>(y));

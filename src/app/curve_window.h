@@ -46,6 +46,21 @@ struct CurveFrame {
   float bandMargin = 0.0f;
 
   float x(int index) const { return static_cast<float>(index - firstVisible + scroll) / xScale; }
+  // For a drawable value.
   int y(float value) const;
   bool insideBand(int y) const { return !(y < -bandMargin || y > baseline + bandMargin); }
+
+  // Whether a position can take part in the drawing: finite and within int's range, in which the
+  // vertical range is kept. Anything else (a NaN or infinity from a damaged session file, say) neither
+  // stretches the range nor gets a point or a mark, so the rest of the window still shows.
+  static bool drawable(float value) { return std::isfinite(value) && std::fabs(value) < kIntRangeEnd; }
+  static constexpr float kIntRangeEnd = 2147483648.0f;  // 2^31
 };
+
+// A float as an int without undefined behaviour: NaN gives 0, values beyond int's range its nearest end.
+inline int saturatedInt(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= CurveFrame::kIntRangeEnd) return 2147483647;
+  if (value <= -CurveFrame::kIntRangeEnd) return -2147483647 - 1;
+  return static_cast<int>(value);
+}

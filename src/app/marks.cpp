@@ -34,7 +34,9 @@ void ofApp::drawXfader(const CurveWindow& window, const CurveFrame& frame) {
     }
     markerGateOpen = markerGateOpen || j > 0;
     if (j <= 0 || state == window.crossfader(j - 1)) continue;
-    const int y = frame.y(window.position(j));
+    const float value = window.position(j);
+    if (!CurveFrame::drawable(value)) continue;
+    const int y = frame.y(value);
     if (!frame.insideBand(y)) continue;
 
     ofPushStyle();
@@ -46,8 +48,10 @@ void ofApp::drawXfader(const CurveWindow& window, const CurveFrame& frame) {
       }
       if (xAvg && avgPending) {
         const int k = j - (j - avgStartIndex) / 2;
-        ofFill();
-        ofDrawCircle(frame.x(k) - 1, static_cast<float>(frame.y(window.position(k))), kAverageRadius);
+        if (CurveFrame::drawable(window.position(k))) {
+          ofFill();
+          ofDrawCircle(frame.x(k) - 1, static_cast<float>(frame.y(window.position(k))), kAverageRadius);
+        }
         avgPending = false;
       }
     } else if (state == 0) {

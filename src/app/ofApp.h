@@ -535,10 +535,22 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool selectMidiDeviceOnce = true;
 
   // ---------------------------------------------------------------------------------------------
-  // Session controls bar and status windows (session_bar.cpp, debug_window.cpp). Main thread only.
+  // Session controls bar and status windows (session_bar.cpp with its button labels in
+  // session_bar_items.h and its sliders in clamped_slider.h; debug_window.cpp). Main thread only. Of
+  // what other threads write they read the atomics cutCount and crossfaderState, and the newest pitch
+  // under historyLock.
   void sessionInformation();
   void mainInfo();
   void devDebugUI();
+  // The bar's parts, in drawing order.
+  void sessionTransport();
+  void sessionVolumes();
+  void sessionModeColumn();
+  void cuePads();
+  void sessionStatus(const std::string& title);
+  void playbackModifiers();
+  // Play and the cue pads start the replay also where the keyboard handler would not.
+  void startPlayingIfPaused();
   bool sessionPanelOpen = true;
   int panelMode = 1;
   ImVec2 buttonSize{0.0f, 0.0f};
@@ -553,7 +565,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Themes and interface scale (themes.cpp; the scale rule in ui_scale.cpp). Main thread only.
   void setUITheme();
   void setCGtheme();
-  void disableButton(bool disabled, float r, float g, float b, float a);
+  // Pushes two style colours (three when disabled is false) and one style value; the caller pops them.
+  void disableButton(bool disabled, float hue, float saturation, float value, float alpha);
+  // An interface style colour from an 8-bit colour and an alpha from 0 to 1.
+  static ImVec4 styleColour(const ofColor& colour, float alpha);
   int uiScale = 10;
   int themePreset = 0;
   int lineWidth = 3;

@@ -30,9 +30,12 @@ void ofApp::setup() {
   uiScale = uiScaleForScreenWidth(screenWidth);
   windowTopY = uiScale + 18;
   buttonSize = ImVec2(5.0f * uiScale, 3.0f * uiScale);
+  // The stored preset's wave colour, closed alpha and mark flags replace those just read.
+  setCGtheme();
 
   addInterfaceFonts(uiScale);
   gui.setup(nullptr, true);
+  setUITheme();
   ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
 
   if (font.load(systemTextFontPath(), uiScale, true, true, false, 0.3f, 0)) {

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "ofTexture.h"
+#include "ofWideLine.h"
 
 namespace {
 
@@ -29,9 +30,15 @@ void texturedQuad(const ofTexturedQuad& q) {
 
 // Reads every value back from OpenGL rather than keeping a copy: the curve sets colours with OpenGL
 // directly and the interface renderer changes state too, so a copy here would go stale.
+//
+// Wide line strips are gathered between begin and end and drawn as an even band of triangles (see
+// ofWideLine.h); everything else goes to OpenGL as it comes.
 class GLRenderer : public ofRenderer {
  public:
-  void setColor(const ofFloatColor& c) override { glColor4f(c.r, c.g, c.b, c.a); }
+  void setColor(const ofFloatColor& c) override {
+    glColor4f(c.r, c.g, c.b, c.a);
+    stripColour_ = c;
+  }
   ofFloatColor getColor() override {
     GLfloat c[4] = {1, 1, 1, 1};
     glGetFloatv(GL_CURRENT_COLOR, c);
@@ -59,9 +66,30 @@ class GLRenderer : public ofRenderer {
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  void begin(ofPrimitive primitive) override { glBegin(glPrimitive(primitive)); }
-  void vertex(float x, float y) override { glVertex2f(x, y); }
-  void end() override { glEnd(); }
+  void begin(ofPrimitive primitive) override {
+    gatheringStrip_ = primitive == ofPrimitive::LineStrip && getLineWidth() > 1.0f;
+    if (!gatheringStrip_) {
+      glBegin(glPrimitive(primitive));
+      return;
+    }
+    stripColour_ = getColor();
+    strip_.clear();
+  }
+  void vertex(float x, float y) override {
+    if (gatheringStrip_) {
+      strip_.push_back({x, y, stripColour_});
+    } else {
+      glVertex2f(x, y);
+    }
+  }
+  void end() override {
+    if (!gatheringStrip_) {
+      glEnd();
+      return;
+    }
+    gatheringStrip_ = false;
+    drawWideStrip();
+  }
   void drawImage(ofTexture& texture, float x, float y, float width, float height) override {
     drawQuads(texture, {ofTexturedQuad{x, y, x + width, y + height, 0, 0, 1, 1}});
   }
@@ -71,6 +99,22 @@ class GLRenderer : public ofRenderer {
   }
 
  private:
+  void drawWideStrip() {
+    ofBuildWideLineStrip(strip_, getLineWidth(), mesh_);
+    if (mesh_.positions.empty()) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, mesh_.positions.data());
+    glColorPointer(4, GL_FLOAT, 0, mesh_.colours.data());
+    for (const auto& indices : mesh_.strips) {
+      glDrawElements(GL_TRIANGLE_STRIP, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, indices.data());
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // A colour array leaves the current colour undefined; immediate mode would have left the last one.
+    glColor4f(stripColour_.r, stripColour_.g, stripColour_.b, stripColour_.a);
+  }
+
   static void drawQuads(ofTexture& texture, const std::vector<ofTexturedQuad>& quads) {
     if (!texture.isAllocated() || quads.empty()) return;
     glEnable(GL_TEXTURE_2D);
@@ -82,6 +126,11 @@ class GLRenderer : public ofRenderer {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
   }
+
+  bool gatheringStrip_ = false;
+  ofFloatColor stripColour_;  // the colour the next gathered vertex takes
+  std::vector<ofColouredPoint> strip_;
+  ofWideStripMesh mesh_;
 };
 
 GLRenderer glRenderer;

@@ -5,7 +5,9 @@
 // an ofDrawRecorder instead and needs no OpenGL context.
 //
 // begin/vertex/end is immediate mode: each vertex takes the colour current when it is emitted, and
-// setColor may be called between vertices (the movement curve colours every point this way).
+// setColor may be called between vertices (the movement curve colours every point this way). The
+// OpenGL renderer draws a line strip wider than one pixel as an even band of triangles with a soft edge
+// (ofWideLine.h), since OpenGL's own wide lines change thickness with the slope and break up.
 
 #include <string>
 #include <vector>

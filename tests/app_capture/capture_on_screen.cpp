@@ -5,9 +5,8 @@
 #include <csignal>
 #include <memory>
 
-#include "data_folder.h"
+#include "app_on_screen.h"
 #include "ofApp.h"
-#include "ofAppRunner.h"
 #include "ofLog.h"
 
 namespace {
@@ -38,15 +37,5 @@ class CapturingApp : public ofApp {
 
 int main() {
   std::signal(SIGUSR1, [](int) { clearRequested = 1; });
-  useDataFolder();
-  ofGLFWWindowSettings settings;
-  settings.setSize(1024, 768);
-  settings.setPosition(208, 31);
-  settings.windowMode = OF_WINDOW;
-  auto window = ofCreateWindow(settings);
-  if (!window) return 1;
-  auto app = std::make_shared<CapturingApp>();
-  app->mainWindow = window;
-  ofRunApp(window, app);
-  return ofRunMainLoop();
+  return runOnScreen([] { return std::make_shared<CapturingApp>(); });
 }

@@ -1,7 +1,9 @@
 // The movement curve as drawn through the recording renderer: vertex positions in both scalings,
 // colours by crossfader and speed, the band fade, the beat grid and the empty cases.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "capture_fixture.h"
 
@@ -231,4 +233,45 @@ TEST_F(Curve, NothingIsDrawnInTheCurveAreaWhenTheViewHasNoEntries) {
   ofDrawRecorder recorder;
   drawScreen(recorder);
   EXPECT_NE(curveStripIn(recorder), nullptr) << "scrolling forward brings the curve back";
+}
+
+TEST_F(Curve, PositionsItCannotPlaceLeaveTheRestOfTheWindowDrawn) {
+  // A ramp from 0 to 983 with a NaN, infinities and values beyond int's range among it (a damaged
+  // session file): the range and the points come from the ramp alone, in both scalings, and a cut on a
+  // point that cannot be placed gets no mark.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<size_t> bad = {0, 100, 200, 300, 400, 983};
+  const float badValues[] = {nan, inf, -inf, 1e30f, -3e9f, nan};
+  std::vector<float> view(984);
+  for (size_t k = 0; k < view.size(); ++k) view[k] = static_cast<float>(k);
+  for (size_t i = 0; i < bad.size(); ++i) view[bad[i]] = badValues[i];
+  std::vector<float> positions(1000, 0.0f);
+  positions.insert(positions.end(), view.begin(), view.end());
+  std::vector<int> crossfader(positions.size(), 127);
+  // Closed from the infinite point at 100 to 149.
+  std::fill(crossfader.begin() + 1100, crossfader.begin() + 1150, 0);
+  setHistory(positions, crossfader);
+  app->xOpen = app->xClose = app->xAvg = true;
+
+  for (bool autoScale : {true, false}) {
+    SCOPED_TRACE(autoScale);
+    app->vertScalingAuto = autoScale;
+    ofDrawRecorder recorder;
+    drawScreen(recorder);
+    EXPECT_EQ(app->rangeMinInt, 1);
+    EXPECT_EQ(app->rangeMaxInt, 982);
+    const ofRecordedDraw* strip = curveStripIn(recorder);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->vertices.size(), 984u - bad.size());
+    for (const ofRecordedVertex& vertex : strip->vertices) {
+      ASSERT_TRUE(std::isfinite(vertex.y));
+      ASSERT_GE(vertex.y - kTop, -1.0f);
+      ASSERT_LE(vertex.y - kTop, kBaseline + 1.0f);
+    }
+    // The open at 150 is marked, the close at 100 is not; the average dot measured from it is not drawn.
+    const std::vector<DrawnCircle> circles = circlesIn(recorder);
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_EQ(circles[0].x, kLeft + 150.0f - 1.0f);
+  }
 }

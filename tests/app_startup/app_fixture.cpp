@@ -13,7 +13,7 @@ void AppFixture::SetUp() {
   publicFolder = pattern;
   setenv("PUBLIC", publicFolder.c_str(), 1);
   fs::create_directories(dataFolder());
-  app = std::make_unique<ofApp>();
+  app = makeApp();
 }
 
 void AppFixture::TearDown() {

@@ -25,8 +25,10 @@ class AppFixture : public ::testing::Test {
   // The program's fonts and images, as the installation puts them into the data folder.
   void installDataFiles() const;
 
+  // The application object SetUp makes; a fixture may make one of a class derived from it.
+  virtual std::unique_ptr<ofApp> makeApp() const { return std::make_unique<ofApp>(); }
   // A second object, as the next run of the program would have.
-  std::unique_ptr<ofApp> nextRun() const { return std::make_unique<ofApp>(); }
+  std::unique_ptr<ofApp> nextRun() const { return makeApp(); }
 
   std::string publicFolder;
   std::unique_ptr<ofApp> app;

@@ -1,5 +1,8 @@
 #include "imgui_driver.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <vector>
 
 namespace {
@@ -80,5 +83,66 @@ ImGuiWindow* ImGuiDriver::window(const std::string& name) { return ImGui::FindWi
 
 bool ImGuiDriver::windowShown(const std::string& name) {
   const ImGuiWindow* found = window(name);
-  return found != nullptr && found->WasActive;
+  // Active stays as the frame left it until the next frame starts.
+  return found != nullptr && found->Active;
+}
+
+namespace {
+
+// One glyph the frame drew: where its pen stood and which character it is.
+struct DrawnGlyph {
+  float lineTop, penX, advance;
+  ImWchar codepoint;
+};
+
+// The glyphs of a draw list, found by their atlas corners: text is drawn as one quad per glyph whose
+// first and third vertices carry the glyph's texture corners.
+void collectGlyphs(const ImDrawList& list, std::vector<DrawnGlyph>& out) {
+  std::map<std::pair<float, float>, const ImFontGlyph*> byCorner;
+  for (const ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+    for (const ImFontGlyph& glyph : font->Glyphs) {
+      if (glyph.Visible) byCorner[{glyph.U0, glyph.V0}] = &glyph;
+    }
+  }
+  const ImVector<ImDrawVert>& vertices = list.VtxBuffer;
+  for (int i = 0; i + 2 < vertices.Size; ++i) {
+    const auto found = byCorner.find({vertices[i].uv.x, vertices[i].uv.y});
+    if (found == byCorner.end()) continue;
+    const ImFontGlyph& glyph = *found->second;
+    if (vertices[i + 2].uv.x != glyph.U1 || vertices[i + 2].uv.y != glyph.V1 || glyph.Y1 == glyph.Y0) continue;
+    const float scale = (vertices[i + 2].pos.y - vertices[i].pos.y) / (glyph.Y1 - glyph.Y0);
+    out.push_back({vertices[i].pos.y - glyph.Y0 * scale, vertices[i].pos.x - glyph.X0 * scale,
+                   glyph.AdvanceX * scale, static_cast<ImWchar>(glyph.Codepoint)});
+    i += 3;
+  }
+}
+
+}  // namespace
+
+std::string ImGuiDriver::textIn(const std::string& name) {
+  const ImGuiWindow* target = window(name);
+  if (target == nullptr) return "";
+  std::vector<DrawnGlyph> glyphs;
+  for (const ImGuiWindow* each : ImGui::GetCurrentContext()->Windows) {
+    if (each->RootWindow == target && each->Active) collectGlyphs(*each->DrawList, glyphs);
+  }
+  std::sort(glyphs.begin(), glyphs.end(), [](const DrawnGlyph& a, const DrawnGlyph& b) {
+    return std::make_pair(std::lround(a.lineTop), a.penX) < std::make_pair(std::lround(b.lineTop), b.penX);
+  });
+  std::string text;
+  const DrawnGlyph* previous = nullptr;
+  for (const DrawnGlyph& glyph : glyphs) {
+    if (previous != nullptr) {
+      if (std::fabs(glyph.lineTop - previous->lineTop) > 2.0f) {
+        text += '\n';
+      } else if (glyph.penX > previous->penX + previous->advance + 1.0f) {
+        text += ' ';
+      }
+    }
+    char utf8[5] = {};
+    ImTextStrToUtf8(utf8, sizeof utf8, &glyph.codepoint, &glyph.codepoint + 1);
+    text += utf8;
+    previous = &glyph;
+  }
+  return text;
 }

@@ -42,6 +42,10 @@ class ImGuiDriver {
   // A key press with its character, as the keyboard delivers it, into whatever has the focus.
   void typeText(const std::string& text);
 
+  // The text the last frame drew in the named window and its child windows, read back from the glyphs
+  // it drew: one line per line of text, top to bottom, a space where glyphs stand apart.
+  static std::string textIn(const std::string& window);
+
   // The window of this name as the last frame left it; nullptr when it was never drawn.
   static ImGuiWindow* window(const std::string& name);
   // Whether the last frame drew the window of this name.

@@ -191,7 +191,7 @@ TEST_F(Capture, JogWheelModeRecordsTheJogWheelInEveryQueue) {
 TEST_F(Capture, ARecordingOfTheControlRecordAdvancesThePosition) {
   const std::string path =
       std::string(CUTGRAPH_TESTDATA_DIR) + "/serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no control-record recordings at " << path;
+  ASSERT_TRUE(std::filesystem::exists(path)) << "no control-record recordings at " << path;
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   ASSERT_NE(file, nullptr);

@@ -195,3 +195,39 @@ void ofApp::copyVisibleHistory(CurveWindow& window) {
   copyAligned(velocityData, window.velocities, 0.0f);
   copyAligned(beatGridData, window.beatGrid, std::numeric_limits<float>::quiet_NaN());
 }
+
+void ofApp::copyHistory(HistorySnapshot& out) {
+  // Room for the fullest queue, made before taking the lock: nothing under it may allocate.
+  for (auto* values : {&out.position, &out.pitch, &out.beatSamplePos, &out.scratchSamplePos, &out.velocity,
+                       &out.beatGrid}) {
+    values->clear();
+    values->reserve(kHistoryCapacity);
+  }
+  out.xfader.clear();
+  out.xfader.reserve(kHistoryCapacity);
+
+  std::lock_guard<HistoryLock> hold(historyLock);
+  positionData.copyRange(0, positionData.size(), out.position);
+  pitchData.copyRange(0, pitchData.size(), out.pitch);
+  xfaderData.copyRange(0, xfaderData.size(), out.xfader);
+  beatSamplePosData.copyRange(0, beatSamplePosData.size(), out.beatSamplePos);
+  scratchSamplePosData.copyRange(0, scratchSamplePosData.size(), out.scratchSamplePos);
+  velocityData.copyRange(0, velocityData.size(), out.velocity);
+  beatGridData.copyRange(0, beatGridData.size(), out.beatGrid);
+}
+
+void ofApp::storeHistory(const HistorySnapshot& in) {
+  const size_t most = static_cast<size_t>(std::max(0, maxHistory - 1000));
+  auto store = [most](auto& queue, const auto& values) {
+    const size_t count = std::min({values.size(), queue.size(), most});
+    for (size_t i = 0; i < count; ++i) queue[i] = values[i];
+  };
+  std::lock_guard<HistoryLock> hold(historyLock);
+  store(positionData, in.position);
+  store(pitchData, in.pitch);
+  store(xfaderData, in.xfader);
+  store(beatSamplePosData, in.beatSamplePos);
+  store(scratchSamplePosData, in.scratchSamplePos);
+  store(velocityData, in.velocity);
+  store(beatGridData, in.beatGrid);
+}

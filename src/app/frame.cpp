@@ -9,6 +9,7 @@ void ofApp::update() {
   updateVisibleSamples();
   refreshCurveColours();
   updateCrossfaderLabel();
+  sendMidiOutput();
 }
 
 void ofApp::takeScreenRequests() {
@@ -24,17 +25,38 @@ void ofApp::takeScreenRequests() {
 }
 
 void ofApp::draw() {
-  if (appState == kSplashScreen) {
-    // Without the splash the first frame leaves it at once and draws no picture.
-    if (showSplash) {
-      drawSplash();
-    } else {
-      initAfterSettingsLoad();
-    }
-  } else {
-    drawMain();
+  switch (appState) {
+    case kAboutScreen:
+      drawAbout();
+      break;
+    case kLearnScreen:
+      drawLearn();
+      break;
+    case kSplashScreen:
+      // Without the splash the first frame leaves it at once and draws no picture.
+      if (showSplash) {
+        drawSplash();
+      } else {
+        initAfterSettingsLoad();
+      }
+      break;
+    default:
+      drawMain();
   }
 
   gui.begin();
+  // Read again: the frame that skips the splash already shows the menu bar.
+  if (appState != kSplashScreen) drawMainMenuBar();
+  if (prefsOpen) drawPreferencesWindow();
+  if (appState == kLearnScreen) drawReturnWindow();
+  if (debugUIOpen) devDebugUI();
+  if (appState == kMainScreen) {
+    if (sessionPanelOpen) sessionInformation();
+    // The bar may have left the main screen.
+    if (appState == kMainScreen) mainInfo();
+  }
+  if (appState != kSplashScreen && wizardOpen) setupWizard();
+  if (newVersionAvailable) newVersionPopup();
+  drawNotices();
   gui.end();
 }

@@ -26,6 +26,7 @@
 #include "TimecodeReader.h"
 #include "curve_window.h"
 #include "history_queue.h"
+#include "history_snapshot.h"
 #include "midi_message_ring.h"
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
@@ -284,6 +285,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void captureBlock();
   // The visible window of the history, copied under historyLock for this frame's drawing.
   void copyVisibleHistory(CurveWindow& window);
+  // All seven queues, in step, as they stand now (saving a session).
+  void copyHistory(HistorySnapshot& out);
+  // Opening a session: each queue's entries from the oldest on take the snapshot's values, at most
+  // maxHistory - 1000 of them; the queues keep their lengths.
+  void storeHistory(const HistorySnapshot& in);
 
   static constexpr int kMaxDecoderFrames = 512;
   static constexpr int kMinVisibleSamples = 984;
@@ -345,11 +351,25 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int avgStartIndex = 0;
 
   // ---------------------------------------------------------------------------------------------
-  // Frame, main menu bar and popups (screens.cpp; menus.cpp).
+  // Frame, main menu bar and popups (frame.cpp; menus.cpp, preferences.cpp, learn.cpp). Main thread
+  // only.
+  void drawMainMenuBar();
+  void drawPreferencesWindow();
+  void drawReturnWindow();
+  // Opens the quick start guide in the desktop's document viewer.
+  void openQSG();
   bool prefsOpen = false;
 
   // ---------------------------------------------------------------------------------------------
-  // Keyboard and mouse commands (input.cpp).
+  // Notices to the user (notices.cpp). Main thread only. What went wrong is shown on screen, one
+  // message at a time in arrival order, until the user acknowledges it.
+  void tellUser(const std::string& message);
+  void drawNotices();
+  std::deque<std::string> userNotices;
+
+  // ---------------------------------------------------------------------------------------------
+  // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command
+  // dispatcher: the menus and the session bar's buttons call it with a key code.
   bool fullscreen = false;
 
   // ---------------------------------------------------------------------------------------------
@@ -373,7 +393,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool saveFlashShowing = false;  // backgroundColor holds the flash colour, savedBackground the real one
 
   // ---------------------------------------------------------------------------------------------
-  // Session files (sessions.cpp).
+  // Session files (sessions.cpp). Main thread only.
+  // Asks for a file name and writes the copies taken at the key press to it.
+  void saveSession(const HistorySnapshot& copies);
+  // Asks for a session file and reads it into the history.
+  void openSession();
   std::string sessionName = "-";
 
   // ---------------------------------------------------------------------------------------------
@@ -432,6 +456,13 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
 
   // ---------------------------------------------------------------------------------------------
   // Audio output and replay (audio_output.cpp).
+  void audioOut(float* output, int bufferSize, int nChannels) override;
+  // Main thread: the keys '1' to '8' (and the session bar's cue pads through them), '0', '-'/'+' and
+  // RETURN.
+  void setScratchCue(double cuePoint);
+  void cueReset();
+  void nudgeScratch(float amount);
+  void startStopReplay();
   maxiMix stereoMixer;
   double stereoOut[2] = {0.0, 0.0};
   double mixSample = 0.0;
@@ -458,6 +489,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
 
   // ---------------------------------------------------------------------------------------------
   // MIDI output: note and pitch bend (midi_output.cpp).
+  // update()'s last step: the note and the pitch bend of this frame's entry.
+  void sendMidiOutput();
   ofxMidiOut midiOut{"ofxMidiOut Client"};
   bool noteIsOn = false;
   bool pitchBendEnabled = false;
@@ -468,14 +501,22 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float pitchBendSmoothing = 0.5f;
 
   // ---------------------------------------------------------------------------------------------
-  // Preferences window (preferences.cpp).
+  // Preferences window (preferences.cpp; one file per tab: preferences_audio.cpp,
+  // preferences_midi.cpp, preferences_graphics.cpp, preferences_playback.cpp). Main thread only.
+  void audioPreferences();
+  void midiPreferences();
+  void graphicPreferences();
+  void playbackPreferences();
   int customFrameRate = 60;
   bool darkMode = false;
   bool selectAudioDeviceOnce = true;
   bool selectMidiDeviceOnce = true;
 
   // ---------------------------------------------------------------------------------------------
-  // Session controls bar and status windows (session_bar.cpp).
+  // Session controls bar and status windows (session_bar.cpp, debug_window.cpp). Main thread only.
+  void sessionInformation();
+  void mainInfo();
+  void devDebugUI();
   bool sessionPanelOpen = true;
   int panelMode = 1;
   ImVec2 buttonSize{0.0f, 0.0f};
@@ -487,7 +528,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float pitchSmoothed = 1.0f;
 
   // ---------------------------------------------------------------------------------------------
-  // Themes and interface scale (themes.cpp; the scale rule in ui_scale.cpp).
+  // Themes and interface scale (themes.cpp; the scale rule in ui_scale.cpp). Main thread only.
+  void setUITheme();
+  void setCGtheme();
+  void disableButton(bool disabled, float r, float g, float b, float a);
   int uiScale = 10;
   int themePreset = 0;
   int lineWidth = 3;
@@ -516,7 +560,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ofColor beatLineColor{255, 255, 255, 255};
 
   // ---------------------------------------------------------------------------------------------
-  // Setup wizard and mixer presets (wizard.cpp).
+  // Setup wizard and mixer presets (wizard.cpp). Main thread only.
+  void setupPresetData();
+  void setupWizard();
   bool wizardOpen = true;
   int wizardStep = 1;
   int presetListHeight = 7;
@@ -524,7 +570,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "loopMIDI Port 1", 5, 40, 3, 4, 5, 6, 1, 2};
 
   // ---------------------------------------------------------------------------------------------
-  // Splash, About and MIDI-learn screens (splash.cpp; about.cpp, learn.cpp).
+  // Splash, About and MIDI-learn screens (splash.cpp; about.cpp, learn.cpp). Main thread only.
+  void drawAbout();
+  void drawLearn();
+  // A click on the About screen: a link opens its page and the screen stays; anywhere else returns to
+  // the main screen.
+  void aboutClicked(int x, int y);
   ofTrueTypeFont font;
   ofImage splashImage;
   ofImage logoImage;
@@ -536,7 +587,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int learnLineHeight = 20;
 
   // ---------------------------------------------------------------------------------------------
-  // Version check (version_check.cpp).
+  // Version check (version_check.cpp). Main thread only.
+  void checkForLatestVersion();
+  void newVersionPopup();
   ofxXmlSettings versionXml;
   std::string installedVersion;
   std::string latestVersion;

@@ -1,0 +1,7 @@
+// The About screen.
+
+#include "ofApp.h"
+
+void ofApp::drawAbout() {}
+
+void ofApp::aboutClicked(int x, int y) {}

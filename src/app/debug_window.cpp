@@ -1,0 +1,5 @@
+// The Debug window.
+
+#include "ofApp.h"
+
+void ofApp::devDebugUI() {}

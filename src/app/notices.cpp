@@ -1,0 +1,39 @@
+// Problems the user has to know about (a file that could not be written, a device that would not
+// open) are shown on screen as well as logged: the log is not where a DJ looks.
+
+#include "ofApp.h"
+#include "ofLog.h"
+
+namespace {
+
+// Older notices wait behind the one shown; a fault that repeats every frame must not grow the queue
+// without bound.
+constexpr size_t kMaxWaitingNotices = 8;
+
+}  // namespace
+
+void ofApp::tellUser(const std::string& message) {
+  ofLogNotice() << message;
+  if (!userNotices.empty() && userNotices.back() == message) return;
+  if (userNotices.size() >= kMaxWaitingNotices) userNotices.pop_front();
+  userNotices.push_back(message);
+}
+
+void ofApp::drawNotices() {
+  if (userNotices.empty()) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                          ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowFocus();
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("Notice##notices", nullptr, flags)) {
+    // The message may come from a file name: text, never a format string.
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
+    ImGui::TextUnformatted(userNotices.front().c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Spacing();
+    if (ImGui::Button("OK", ImVec2(8.0f * uiScale, 0.0f))) userNotices.pop_front();
+  }
+  ImGui::End();
+}

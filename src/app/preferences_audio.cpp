@@ -1,0 +1,5 @@
+// The Preferences window's Audio tab.
+
+#include "ofApp.h"
+
+void ofApp::audioPreferences() {}

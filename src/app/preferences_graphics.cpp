@@ -1,0 +1,5 @@
+// The Preferences window's Graphics tab.
+
+#include "ofApp.h"
+
+void ofApp::graphicPreferences() {}

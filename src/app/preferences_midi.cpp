@@ -1,0 +1,5 @@
+// The Preferences window's MIDI tab.
+
+#include "ofApp.h"
+
+void ofApp::midiPreferences() {}

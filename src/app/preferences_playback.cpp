@@ -1,0 +1,5 @@
+// The Preferences window's Playback tab.
+
+#include "ofApp.h"
+
+void ofApp::playbackPreferences() {}

@@ -385,6 +385,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void applyWaveColourBytes();
   // Sound values for stored numbers that would break the stream, the decoder or the main loop.
   void keepSoundValuesUsable();
+  // A settings file that could not be read is moved aside before any save can write over it, and the
+  // user is told.
+  void keepUnreadableSettings();
 
   ofxXmlSettings settingsXml;
   bool saveOk = false;

@@ -9,8 +9,8 @@
 #include "atomicFileWrite.h"
 #include "ofDataPath.h"
 #include "ofLog.h"
-#include "regularFile.h"
 #include "ofStringUtils.h"
+#include "regularFile.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ void ofApp::setup() {
   windowTopY = uiScale + 18;
   buttonSize = ImVec2(5.0f * uiScale, 3.0f * uiScale);
 
-  addInterfaceFonts(uiScale);
+  for (const std::string& problem : addInterfaceFonts(uiScale)) tellUser(problem);
   gui.setup(nullptr, true);
   ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
 

@@ -108,8 +108,15 @@ std::vector<std::string> MidiPort::list() {
 }
 
 std::string MidiPort::name(unsigned int index) {
-  const std::vector<std::string> ports = list();
-  return index < ports.size() ? ports[index] : std::string();
+  // One port's name, not the whole list: under JACK every name asked for reads the server's port list.
+  RtMidi* midi = client();
+  if (!midi) return "";
+  try {
+    return index < midi->getPortCount() ? midi->getPortName(index) : std::string();
+  } catch (const std::exception& e) {
+    fail("naming a port", e);
+    return "";
+  }
 }
 
 void MidiPort::logList() {

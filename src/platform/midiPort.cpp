@@ -127,12 +127,23 @@ void MidiPort::logList() {
   }
 }
 
+unsigned int MidiPort::count() {
+  RtMidi* midi = client();
+  if (!midi) return 0;
+  try {
+    return midi->getPortCount();
+  } catch (const std::exception& e) {
+    fail("counting ports", e);
+    return 0;
+  }
+}
+
 bool MidiPort::open(unsigned int index) {
   close();
-  const size_t count = list().size();
-  if (index >= count) {
+  const unsigned int ports = count();
+  if (index >= ports) {
     ofLogError(module_,
-                std::string("no ") + direction_ + " port " + std::to_string(index) + " (" + std::to_string(count) +
+                std::string("no ") + direction_ + " port " + std::to_string(index) + " (" + std::to_string(ports) +
                     " ports)");
     return false;
   }

@@ -45,7 +45,8 @@ struct SettingKey {
   Range range = kAnyValue;
 };
 
-// The group keys in the order they are written (and stand in a written file).
+// The group keys in the order they are written (and stand in a written file). The theme preset has no
+// range: a number outside the presets is still a wave colour of its own.
 const SettingKey kSettingKeys[] = {
     {"SETTINGS:AUDIODEVICE", &ofApp::audioDeviceName, "n/a"},
     {"SETTINGS:LEFTIN", &ofApp::inLeftChannel, "1", kChannelNumber},

@@ -46,7 +46,7 @@ struct SettingKey {
 };
 
 // The group keys in the order they are written (and stand in a written file). The theme preset has no
-// range: a number outside the presets is still a wave colour of its own.
+// range: a number outside the presets has a defined effect of its own when the theme is applied.
 const SettingKey kSettingKeys[] = {
     {"SETTINGS:AUDIODEVICE", &ofApp::audioDeviceName, "n/a"},
     {"SETTINGS:LEFTIN", &ofApp::inLeftChannel, "1", kChannelNumber},

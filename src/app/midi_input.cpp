@@ -2,6 +2,7 @@
 // changes, the crossfader's MIDI learn, and the input port. Which thread runs what is said at each
 // function in ofApp.h; the shared members say there how they are guarded.
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
 
@@ -85,12 +86,11 @@ void ofApp::setJogParams() {
 }
 
 void ofApp::listMidiInputPorts() {
-  const unsigned int ports = midiIn.getNumInPorts();
-  for (unsigned int i = 0; i < ports; ++i) {
-    midiDeviceCount = static_cast<int>(ports);
-    if (i >= midiDeviceNames.size()) midiDeviceNames.resize(i + 1);
-    midiDeviceNames[i] = midiIn.getInPortName(i);
-  }
+  // Listed once: asking for each name by number reads the whole list again under JACK.
+  const std::vector<std::string> ports = midiIn.getInPortList();
+  if (!ports.empty()) midiDeviceCount = static_cast<int>(ports.size());
+  if (midiDeviceNames.size() < ports.size()) midiDeviceNames.resize(ports.size());
+  std::copy(ports.begin(), ports.end(), midiDeviceNames.begin());
 }
 
 void ofApp::openMidiInputAtStart() {

@@ -384,8 +384,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Values derived from the keys just read.
   void applyRecordFormatLabel();
   void applyWaveColourBytes();
-  // Sound values for stored numbers that would break the stream, the decoder or the main loop.
+  // A buffer size the stream and the decoder agree on (the other numbers are held to their ranges as
+  // they are read).
   void keepSoundValuesUsable();
+  // A settings file that could not be read is moved aside before any save can write over it, and the
+  // user is told.
+  void keepUnreadableSettings();
 
   ofxXmlSettings settingsXml;
   bool saveOk = false;

@@ -33,7 +33,7 @@ void ofApp::setup() {
   // The stored preset's wave colour, closed alpha and mark flags replace those just read.
   setCGtheme();
 
-  addInterfaceFonts(uiScale);
+  for (const std::string& problem : addInterfaceFonts(uiScale)) tellUser(problem);
   gui.setup(nullptr, true);
   setUITheme();
   ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);

@@ -68,8 +68,10 @@ class ofAppGLFWWindow {
   void setWindowShape(int width, int height);
   void setFullscreen(bool fullscreen);
   void setVerticalSync(bool on);
-  // The window's icon from a PNG file; false when the file cannot be read.
+  // The window's icon from a PNG file of any size, handed to the window system scaled to each of
+  // kWindowIconSizes; false when the file cannot be read.
   bool setWindowIcon(const std::string& pngPath);
+  static constexpr int kWindowIconSizes[] = {16, 32, 48, 64, 128, 256};
   bool shouldClose() const;
 
   // Delivers the input that arrived since the last call as events.

@@ -87,6 +87,7 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     return fail("the input and the output device are on different interfaces");
   }
 
+  const AlsaMessagesSilenced quiet;
   try {
     audio_ = std::make_unique<RtAudio>(toRtAudioApi(api));
     audio_->showWarnings(false);

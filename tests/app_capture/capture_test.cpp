@@ -3,7 +3,7 @@
 
 #include <sndfile.h>
 
-#include <filesystem>
+#include <cmath>
 #include <mutex>
 
 #include "capture_fixture.h"
@@ -188,24 +188,57 @@ TEST_F(Capture, JogWheelModeRecordsTheJogWheelInEveryQueue) {
   EXPECT_EQ(app->pitchData.back(), 0.5f);
 }
 
-TEST_F(Capture, ARecordingOfTheControlRecordAdvancesThePosition) {
+namespace {
+
+// A recording of the control record: the platter starts, runs at speed for a while and stops.
+std::vector<float> startAndStopRecording(int& channels) {
   const std::string path =
       std::string(CUTGRAPH_TESTDATA_DIR) + "/serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no control-record recordings at " << path;
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  ASSERT_NE(file, nullptr);
+  EXPECT_NE(file, nullptr) << "no control-record recording at " << path;
+  if (!file) return {};
   std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_float(file, samples.data(), info.frames);
+  samples.resize(static_cast<size_t>(sf_readf_float(file, samples.data(), info.frames) * info.channels));
   sf_close(file);
+  channels = info.channels;
+  return samples;
+}
 
+}  // namespace
+
+TEST_F(Capture, ARecordingOfTheControlRecordAdvancesThePosition) {
+  int channels = 0;
+  std::vector<float> samples = startAndStopRecording(channels);
+  ASSERT_FALSE(samples.empty());
   app->paused = false;
-  for (sf_count_t at = 0; at + kBlock <= info.frames; at += kBlock) {
-    app->audioIn(samples.data() + at * info.channels, kBlock, info.channels);
+  for (size_t at = 0; (at + kBlock) * channels <= samples.size(); at += kBlock) {
+    app->audioIn(samples.data() + at * channels, kBlock, channels);
   }
   std::lock_guard<HistoryLock> hold(app->historyLock);
   float highestPitch = 0.0f;
   for (float pitch : app->pitchData) highestPitch = std::max(highestPitch, pitch);
   EXPECT_NEAR(highestPitch, 1.0f, 0.1f) << "the platter runs at 33 1/3 rpm for a while";
   EXPECT_GT(app->positionData.back(), 1000.0f) << "over a second of record travelled";
+}
+
+// While paused the decoder hears nothing: fed during the pause, it would carry the record's travel
+// over and the curve would jump when capture resumes.
+TEST_F(Capture, ThePausedDecoderIsNotFedSoTheCurveDoesNotJumpOnResume) {
+  int channels = 0;
+  std::vector<float> samples = startAndStopRecording(channels);
+  ASSERT_FALSE(samples.empty());
+  ASSERT_TRUE(app->paused);
+  const double relativeBefore = app->timecodeReader.getRelative();
+  for (size_t at = 0; (at + kBlock) * channels <= samples.size(); at += kBlock) {
+    app->audioIn(samples.data() + at * channels, kBlock, channels);
+  }
+  EXPECT_EQ(app->timecodeReader.getRelative(), relativeBefore);
+  EXPECT_EQ(app->timecodeReader.getPitch(), 0.0f);
+
+  app->paused = false;
+  std::vector<float> silence(static_cast<size_t>(kBlock) * channels, 0.0f);
+  app->audioIn(silence.data(), kBlock, channels);
+  std::lock_guard<HistoryLock> hold(app->historyLock);
+  EXPECT_LT(std::fabs(app->positionData.back()), 50.0f) << "the first entry after the pause jumped";
 }

@@ -237,7 +237,7 @@ TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
   const unsigned int period = GetParam();
   const std::filesystem::path recording =
       std::filesystem::path(CUTGRAPH_TESTDATA_DIR) / "serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
-  if (!std::filesystem::exists(recording)) GTEST_SKIP() << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
+  ASSERT_TRUE(std::filesystem::exists(recording)) << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
   server = std::make_unique<JackTestServer>(44100, period);
   ASSERT_TRUE(server->running());
   server->makeDefault();

@@ -9,6 +9,7 @@
 
 #include "maxiSettings.h"
 #include "ofApp.h"
+#include "ofLog.h"
 #include "settings_numbers.h"
 
 namespace {
@@ -27,13 +28,25 @@ unsigned int decoderFramesFor(unsigned int frames) {
   return std::min(frames, blockFrames);
 }
 
+// Of the devices whose names contain the configured name, the one it names exactly, else the first: a
+// device chosen from the list is then the one opened, also when another's name contains its name.
+const ofSoundDevice& deviceNamed(const std::vector<ofSoundDevice>& candidates, const std::string& name) {
+  const auto exact = std::find_if(candidates.begin(), candidates.end(),
+                                  [&](const ofSoundDevice& device) { return device.name == name; });
+  return exact != candidates.end() ? *exact : candidates.front();
+}
+
 }  // namespace
 
 void ofApp::listAudioDevices() {
   audioDevices = soundStream.getDeviceList();
   audioDeviceCount = 0;
   for (const ofSoundDevice& device : audioDevices) {
-    if (device.inputChannels < kFewestInputChannels) {
+    // A first start knows no device names: the log tells them, as the Audio tab does.
+    const bool offered = device.inputChannels >= kFewestInputChannels;
+    ofLogNotice("audio device") << (offered ? "" : "not offered, fewer than two inputs: ") << "\"" << device.name
+                                << "\", " << device.inputChannels << " in, " << device.outputChannels << " out";
+    if (!offered) {
       ++skippedInputDevices;
       continue;
     }
@@ -55,7 +68,7 @@ void ofApp::openAudioAtStartup() {
     streamSettings.setInListener(this);
     streamSettings.setOutListener(this);
   } else {
-    useDevice(candidates.front());
+    useDevice(deviceNamed(candidates, audioDeviceName));
     streamSettings.setOutListener(this);
     streamSettings.setInListener(this);
     streamSettings.numBuffers = 1;
@@ -65,7 +78,9 @@ void ofApp::openAudioAtStartup() {
       streamSettings.sampleRate = streamSampleRate;
       std::cout << "Setting Traktor stuff on init..." << std::endl;
     }
-    if (startStream()) audioDeviceError = false;
+    // Found: what follows is whether it opens, which startStream tells apart.
+    audioDeviceError = false;
+    startStream();
   }
 
   if (onboardAudioOut) openOnboardAudioOut();
@@ -76,11 +91,12 @@ void ofApp::openAudioDevice() {
   const std::vector<ofSoundDevice> candidates = soundStream.getMatchingDevices(audioDeviceName);
   if (candidates.empty()) {
     std::cout << "Error opening audio device!" << std::endl;
+    tellUser("The audio device \"" + audioDeviceName + "\" was not found.");
   } else {
     // The running stream uses the channel counts as strides until it is closed.
     soundStream.close();
     streamNeedsSetup = true;
-    useDevice(candidates.front());
+    useDevice(deviceNamed(candidates, audioDeviceName));
     audioDeviceError = false;
   }
 
@@ -157,11 +173,15 @@ void ofApp::applyStreamRateAndBufferSize() {
 }
 
 bool ofApp::startStream() {
-  // The sound stream has logged why it failed.
   if (!soundStream.setup(streamSettings)) {
-    audioDeviceError = true;
+    // The device exists but would not open: unlike a missing one, the user is told why.
+    audioOpenProblem = soundStream.getLastError();
+    const ofSoundDevice* device = streamSettings.getInDevice();
+    const std::string which = device != nullptr ? "The audio device \"" + device->name + "\"" : "The audio output";
+    tellUser(which + " would not open: " + audioOpenProblem);
     return false;
   }
+  audioOpenProblem.clear();
   takeRunningStreamFormat();
   return true;
 }

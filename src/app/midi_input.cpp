@@ -7,6 +7,7 @@
 
 #include "ofApp.h"
 #include "ofElapsedTime.h"
+#include "ofLog.h"
 #include "ofStringUtils.h"
 
 namespace {
@@ -80,9 +81,11 @@ void ofApp::setJogParams() {
     jogCC = controller.control;
   }
   std::cout << "Controller select is " << jogController << std::endl;
-  jogScale = jogResolution / kMicrosPerTurnAt33;
+  jogScale = jogScaleFor(jogResolution);
   publishMidiInputSettings();
 }
+
+double ofApp::jogScaleFor(int resolution) { return resolution / kMicrosPerTurnAt33; }
 
 void ofApp::listMidiInputPorts() {
   const unsigned int ports = midiIn.getNumInPorts();
@@ -90,6 +93,8 @@ void ofApp::listMidiInputPorts() {
     midiDeviceCount = static_cast<int>(ports);
     if (i >= midiDeviceNames.size()) midiDeviceNames.resize(i + 1);
     midiDeviceNames[i] = midiIn.getInPortName(i);
+    // A first start knows no port names: the log tells them, as the MIDI tab does.
+    ofLogNotice("MIDI input port") << "\"" << midiDeviceNames[i] << "\"";
   }
 }
 
@@ -110,6 +115,7 @@ void ofApp::openMidiPort() {
   midiIn.closePort();
   midiIn.removeListener(this);
   midiDeviceError = !midiIn.openPort(midiDeviceName);
+  if (midiDeviceError) tellUser("The MIDI port \"" + midiDeviceName + "\" would not open.");
   midiIn.ignoreTypes(false, false, false);
   // Also when the port did not open, as the next opening detaches first.
   midiIn.addListener(this);

@@ -61,6 +61,37 @@ bool ImGuiDriver::pressMenu(std::initializer_list<std::string> path) {
   return true;
 }
 
+bool ImGuiDriver::pressListRow(const std::string& windowName, std::initializer_list<std::string> path, int row,
+                               const std::string& rowText) {
+  // A list box is a child window named after its parent and the list's id; each row is a selectable
+  // under the row's number.
+  char child[256];
+  ImFormatString(child, sizeof child, "%s/%08X", windowName.c_str(), idOf(windowName, path));
+  const ImGuiID rowId = ImHashStr(rowText.c_str(), 0, ImHashData(&row, sizeof row, ImHashStr(child)));
+  const std::optional<ImRect> rect = locate(child, rowId);
+  if (!rect) return false;
+  clickAt(rect->GetCenter().x, rect->GetCenter().y);
+  return true;
+}
+
+bool ImGuiDriver::typeInto(const std::string& windowName, std::initializer_list<std::string> path,
+                           const std::string& text) {
+  const std::optional<ImRect> rect = locate(windowName, idOf(windowName, path));
+  if (!rect) return false;
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = true;
+  clickAt(rect->GetCenter().x, rect->GetCenter().y);
+  io.KeyCtrl = false;
+  typeText(text);
+  // Enter through the library's own key index for it, as a backend maps its keys.
+  io.KeyMap[ImGuiKey_Enter] = ImGuiKey_Enter;
+  io.KeysDown[ImGuiKey_Enter] = true;
+  frame();
+  io.KeysDown[ImGuiKey_Enter] = false;
+  frame();
+  return true;
+}
+
 void ImGuiDriver::clickAt(float x, float y) {
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = ImVec2(x, y);
@@ -80,5 +111,6 @@ ImGuiWindow* ImGuiDriver::window(const std::string& name) { return ImGui::FindWi
 
 bool ImGuiDriver::windowShown(const std::string& name) {
   const ImGuiWindow* found = window(name);
-  return found != nullptr && found->WasActive;
+  // Active stays as the last frame left it until the next frame begins.
+  return found != nullptr && found->Active;
 }

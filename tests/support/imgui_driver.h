@@ -37,6 +37,14 @@ class ImGuiDriver {
   // step was drawn.
   bool pressMenu(std::initializer_list<std::string> path);
 
+  // Clicks a row of the list box on the path (the list's label last); rowText is what the row shows.
+  // Whether the row was drawn.
+  bool pressListRow(const std::string& window, std::initializer_list<std::string> path, int row,
+                    const std::string& rowText);
+  // Types text into the slider or drag on the path as a user does: Ctrl+click turns it into a text
+  // field, the text replaces its value, Enter ends the edit. Whether the item was drawn.
+  bool typeInto(const std::string& window, std::initializer_list<std::string> path, const std::string& text);
+
   // A real mouse click at window pixels: the button goes down in one frame and up in the next.
   void clickAt(float x, float y);
   // A key press with its character, as the keyboard delivers it, into whatever has the focus.

@@ -1,0 +1,1 @@
+#include "jack_test_server.h"

@@ -51,6 +51,7 @@ void ofApp::playbackPreferences() {
     ImGui::Button(("Cue " + std::to_string(i)).c_str(), cueSize);
     ImGui::PopStyleColor(3);
   }
+  ImGui::AlignTextToFramePadding();
   ImGui::Text("Cue Point Tweak Controls");
   ImGui::SameLine();
   if (ImGui::ArrowButton("##cueTweakDown", ImGuiDir_Left)) scratchCueOffset -= kCueTweakStep;

@@ -4,8 +4,18 @@
 #include "ofEvents.h"
 
 namespace {
+
 const char* const kWindow = "Preferences";
+
+// A tab's widgets stand in a child window of the Preferences window, named as the library names them.
+std::string tabContent(const std::string& tab) {
+  char name[256];
+  ImFormatString(name, sizeof name, "%s/%s_%08X", kWindow, "##tabContent",
+                 ImGuiDriver::idOf(kWindow, {"##tabs", tab, "##tabContent"}));
+  return name;
 }
+
+}  // namespace
 
 void PreferencesFixture::SetUp() {
   AppFixture::SetUp();
@@ -28,18 +38,19 @@ void PreferencesFixture::runFrame() {
 void PreferencesFixture::openTab(const std::string& tab) { ASSERT_TRUE(driver.press(kWindow, {"##tabs", tab})) << tab; }
 
 bool PreferencesFixture::press(const std::string& tab, const std::string& label) {
-  return driver.press(kWindow, {"##tabs", tab, label});
+  return driver.press(tabContent(tab), {label});
 }
 
 bool PreferencesFixture::typeInto(const std::string& tab, const std::string& label, const std::string& text) {
-  return driver.typeInto(kWindow, {"##tabs", tab, label}, text);
+  return driver.typeInto(tabContent(tab), {label}, text);
 }
 
 bool PreferencesFixture::pressRow(const std::string& tab, const std::string& list, int row,
                                   const std::string& rowText) {
-  return driver.pressListRow(kWindow, {"##tabs", tab, list}, row, rowText);
+  return driver.pressListRow(tabContent(tab), {list}, row, rowText);
 }
 
 bool PreferencesFixture::drawn(const std::string& tab, const std::string& label) {
-  return driver.locate(kWindow, ImGuiDriver::idOf(kWindow, {"##tabs", tab, label})).has_value();
+  const std::string content = tabContent(tab);
+  return driver.locate(content, ImGuiDriver::idOf(content, {label})).has_value();
 }

@@ -117,7 +117,7 @@ TEST_F(Preferences, TheListsShowTheChosenNameOnceItIsListedAndNoMoreRowsThanName
   driver.frame();
   EXPECT_EQ(app->listbox_midi_current, -1) << "a name that only partly matches selects no row";
   EXPECT_TRUE(app->selectMidiDeviceOnce) << "and the search goes on";
-  EXPECT_FALSE(driver.pressListRow("Preferences", {"##tabs", "MIDI", "MIDI in device"}, 2, ""));
+  EXPECT_FALSE(pressRow("MIDI", "MIDI in device", 2, ""));
 
   app->midiDeviceName = "Mixer B";
   driver.frame();

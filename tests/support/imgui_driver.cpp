@@ -38,8 +38,17 @@ std::optional<ImRect> ImGuiDriver::locate(const std::string& windowName, ImGuiID
   return ImGui::WindowRectRelToAbs(context.NavWindow, context.NavWindow->NavRectRel[context.NavLayer]);
 }
 
+std::optional<ImRect> ImGuiDriver::reach(const std::string& windowName, ImGuiID id) {
+  std::optional<ImRect> rect = locate(windowName, id);
+  ImGuiWindow* inWindow = ImGui::GetCurrentContext()->NavWindow;
+  if (!rect || inWindow == nullptr || inWindow->InnerClipRect.Contains(*rect)) return rect;
+  // Scrolled out of sight: a user scrolls it into view first (its parents too).
+  ImGui::ScrollToRect(inWindow, *rect);
+  return locate(windowName, id);
+}
+
 bool ImGuiDriver::press(const std::string& window, std::initializer_list<std::string> path) {
-  const std::optional<ImRect> rect = locate(window, idOf(window, path));
+  const std::optional<ImRect> rect = reach(window, idOf(window, path));
   if (!rect) return false;
   clickAt(rect->GetCenter().x, rect->GetCenter().y);
   return true;
@@ -68,7 +77,7 @@ bool ImGuiDriver::pressListRow(const std::string& windowName, std::initializer_l
   char child[256];
   ImFormatString(child, sizeof child, "%s/%08X", windowName.c_str(), idOf(windowName, path));
   const ImGuiID rowId = ImHashStr(rowText.c_str(), 0, ImHashData(&row, sizeof row, ImHashStr(child)));
-  const std::optional<ImRect> rect = locate(child, rowId);
+  const std::optional<ImRect> rect = reach(child, rowId);
   if (!rect) return false;
   clickAt(rect->GetCenter().x, rect->GetCenter().y);
   return true;
@@ -76,7 +85,7 @@ bool ImGuiDriver::pressListRow(const std::string& windowName, std::initializer_l
 
 bool ImGuiDriver::typeInto(const std::string& windowName, std::initializer_list<std::string> path,
                            const std::string& text) {
-  const std::optional<ImRect> rect = locate(windowName, idOf(windowName, path));
+  const std::optional<ImRect> rect = reach(windowName, idOf(windowName, path));
   if (!rect) return false;
   ImGuiIO& io = ImGui::GetIO();
   io.KeyCtrl = true;

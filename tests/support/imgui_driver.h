@@ -6,7 +6,8 @@
 // Items are named the way the library names them: the window's name, then each label or id pushed on
 // the way down (a tab bar's id, a tab's label), then the item's own label. Menus open in popup windows
 // of their own, so a menu item is reached through pressMenu. A press is a real mouse click on the
-// item's rectangle, so a hidden, covered or disabled item takes none, as for a user.
+// item's rectangle, so a hidden, covered or disabled item takes none, as for a user; one scrolled out
+// of sight is scrolled into it first.
 //
 // Main thread only, like the interface itself.
 
@@ -56,5 +57,8 @@ class ImGuiDriver {
   static bool windowShown(const std::string& name);
 
  private:
+  // Like locate, but an item scrolled out of its window's sight is scrolled into it first.
+  std::optional<ImRect> reach(const std::string& window, ImGuiID id);
+
   std::function<void()> drawFrame_;
 };

@@ -3,10 +3,9 @@
 
 #include <memory>
 
-#include "data_folder.h"
 #include "ofApp.h"
-#include "ofAppRunner.h"
 #include "ofLog.h"
+#include "program_window.h"
 
 namespace {
 
@@ -27,16 +26,4 @@ class CapturingApp : public ofApp {
 
 }  // namespace
 
-int main() {
-  useDataFolder();
-  ofGLFWWindowSettings settings;
-  settings.setSize(1024, 768);
-  settings.setPosition(208, 31);
-  settings.windowMode = OF_WINDOW;
-  auto window = ofCreateWindow(settings);
-  if (!window) return 1;
-  auto app = std::make_shared<CapturingApp>();
-  app->mainWindow = window;
-  ofRunApp(window, app);
-  return ofRunMainLoop();
-}
+int main() { return runInProgramWindow(std::make_shared<CapturingApp>()); }

@@ -7,9 +7,8 @@
 
 #include <memory>
 
-#include "data_folder.h"
 #include "ofApp.h"
-#include "ofAppRunner.h"
+#include "program_window.h"
 #include "ofLog.h"
 
 namespace {
@@ -51,16 +50,4 @@ class PreferencesOnScreen : public ofApp {
 
 }  // namespace
 
-int main() {
-  useDataFolder();
-  ofGLFWWindowSettings settings;
-  settings.setSize(1024, 768);
-  settings.setPosition(208, 31);
-  settings.windowMode = OF_WINDOW;
-  auto window = ofCreateWindow(settings);
-  if (!window) return 1;
-  auto app = std::make_shared<PreferencesOnScreen>();
-  app->mainWindow = window;
-  ofRunApp(window, app);
-  return ofRunMainLoop();
-}
+int main() { return runInProgramWindow(std::make_shared<PreferencesOnScreen>()); }

@@ -3,12 +3,16 @@
 // FrameWithFullHistory: update() plus the main screen's drawing with 7872 history entries on screen
 // (zoom 8) at uiScale 13 (a 1331 x 998 window), drawn into a renderer that only counts vertices, so the
 // figure is the program's own CPU time without the GL driver (and without a recorder's bookkeeping).
+// FrameWithPreferencesOpen: the same frame, now the whole draw() with the interface, the Preferences
+// window open on each of its four tabs in turn (every optional row shown).
 // CaptureToScreen: one audio buffer through audioIn, then the next frame; checks the buffer's entry is
 // the newest point of that frame's curve and reports the time from the buffer to the drawn point.
 // ResidentWithTablesAndSamples: the process's resident size once both control-record formats' lookup
 // tables are built and all sound files are loaded (counter "resident_MiB").
 
 #include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +82,39 @@ void FrameWithFullHistory(benchmark::State& state) {
   state.counters["visible"] = app->visibleSamples.load();
 }
 BENCHMARK(FrameWithFullHistory)->Arg(0)->Arg(1)->ArgNames({"velocityColour"})->Unit(benchmark::kMillisecond);
+
+void FrameWithPreferencesOpen(benchmark::State& state) {
+  const char* const tabs[] = {"Audio", "MIDI", "Graphics", "Playback"};
+  auto app = makeApp();
+  fillMovingHistory(*app);
+  app->gui.setup(nullptr, true);
+  app->appState = ofApp::kMainScreen;
+  app->wizardOpen = false;
+  app->prefsOpen = true;
+  app->jogWheelMode = true;
+  app->audioPlaybackEnabled = true;
+  CountingRenderer renderer;
+  app->update();
+  app->draw();
+  // The tab chosen as a click would choose it.
+  const ImGuiWindow* window = ImGui::FindWindowByName("Preferences");
+  ImGuiTabBar* bar = ImGui::GetCurrentContext()->TabBars.GetByKey(ImHashStr("##tabs", 0, window->ID));
+  bar->NextSelectedTabId = ImHashStr(tabs[state.range(0)], 0, bar->ID);
+  for (int i = 0; i < 10; ++i) {
+    app->update();
+    app->draw();
+  }
+  if (bar->SelectedTabId != bar->NextSelectedTabId && bar->SelectedTabId != ImHashStr(tabs[state.range(0)], 0, bar->ID)) {
+    state.SkipWithError("the tab did not open");
+  }
+  for (auto _ : state) {
+    app->update();
+    app->draw();
+  }
+  state.SetLabel(tabs[state.range(0)]);
+  state.counters["history"] = static_cast<double>(app->positionData.size());
+}
+BENCHMARK(FrameWithPreferencesOpen)->DenseRange(0, 3)->ArgNames({"tab"})->Unit(benchmark::kMillisecond);
 
 void CaptureToScreen(benchmark::State& state) {
   auto app = makeApp();

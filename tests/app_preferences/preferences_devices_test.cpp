@@ -50,7 +50,10 @@ TEST_F(PreferencesOnJack, ChoosingAnotherDeviceReopensTheRunningStreamOnIt) {
   app->onboardAudioOut = false;
   app->timecodeFormat = "serato_2a";
   app->openAudioAtStartup();
-  testing::internal::GetCapturedStdout();
+  // A first start knows no names: the log lists them.
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(log, HasSubstr("audio device: \"Deck One\", 2 in, 2 out"));
+  EXPECT_THAT(log, HasSubstr("audio device: \"Deck Two\", 4 in, 4 out"));
   ASSERT_TRUE(app->soundStream.isOpen());
   ASSERT_EQ(app->inputChannelCount, 2);
 
@@ -72,7 +75,9 @@ TEST_F(PreferencesOnJack, ChoosingAnotherDeviceReopensTheRunningStreamOnIt) {
 }
 
 TEST_F(PreferencesOnJack, ChoosingAPortReopensTheInputOnIt) {
+  testing::internal::CaptureStdout();
   app->listMidiInputPorts();
+  const std::string log = testing::internal::GetCapturedStdout();
   app->midiDeviceName = "n/a";
   app->openMidiInputAtStart();
   ASSERT_TRUE(app->midiIn.isOpen());
@@ -86,6 +91,7 @@ TEST_F(PreferencesOnJack, ChoosingAPortReopensTheInputOnIt) {
     }
   }
   ASSERT_GE(row, 0) << "the stand-in mixer's MIDI port is not listed";
+  EXPECT_THAT(log, HasSubstr("MIDI input port: \"" + port + "\""));
   testing::internal::CaptureStdout();
   ASSERT_TRUE(pressRow("MIDI", "MIDI in device", row, port));
   EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("selected MIDI device: " + port + "\n"));

@@ -28,14 +28,6 @@ unsigned int decoderFramesFor(unsigned int frames) {
   return std::min(frames, blockFrames);
 }
 
-// Of the devices whose names contain the configured name, the one it names exactly, else the first: a
-// device chosen from the list is then the one opened, also when another's name contains its name.
-const ofSoundDevice& deviceNamed(const std::vector<ofSoundDevice>& candidates, const std::string& name) {
-  const auto exact = std::find_if(candidates.begin(), candidates.end(),
-                                  [&](const ofSoundDevice& device) { return device.name == name; });
-  return exact != candidates.end() ? *exact : candidates.front();
-}
-
 }  // namespace
 
 void ofApp::listAudioDevices() {
@@ -68,7 +60,7 @@ void ofApp::openAudioAtStartup() {
     streamSettings.setInListener(this);
     streamSettings.setOutListener(this);
   } else {
-    useDevice(deviceNamed(candidates, audioDeviceName));
+    useDevice(candidates.front());
     streamSettings.setOutListener(this);
     streamSettings.setInListener(this);
     streamSettings.numBuffers = 1;
@@ -96,7 +88,7 @@ void ofApp::openAudioDevice() {
     // The running stream uses the channel counts as strides until it is closed.
     soundStream.close();
     streamNeedsSetup = true;
-    useDevice(deviceNamed(candidates, audioDeviceName));
+    useDevice(candidates.front());
     audioDeviceError = false;
   }
 
@@ -172,18 +164,17 @@ void ofApp::applyStreamRateAndBufferSize() {
   streamSettings.bufferSize = streamBufferSize;
 }
 
-bool ofApp::startStream() {
+void ofApp::startStream() {
   if (!soundStream.setup(streamSettings)) {
     // The device exists but would not open: unlike a missing one, the user is told why.
     audioOpenProblem = soundStream.getLastError();
     const ofSoundDevice* device = streamSettings.getInDevice();
     const std::string which = device != nullptr ? "The audio device \"" + device->name + "\"" : "The audio output";
     tellUser(which + " would not open: " + audioOpenProblem);
-    return false;
+    return;
   }
   audioOpenProblem.clear();
   takeRunningStreamFormat();
-  return true;
 }
 
 void ofApp::takeRunningStreamFormat() {

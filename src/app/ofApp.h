@@ -184,8 +184,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Sets the decoder up for sampleRate and streamBufferSize with timecodeFormat.
   void setupDecoder(unsigned int sampleRate);
   // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really
-  // runs at, on failure keeps the reason in audioOpenProblem and tells the user. Whether it opened.
-  bool startStream();
+  // runs at, on failure keeps the reason in audioOpenProblem and tells the user.
+  void startStream();
   // streamSampleRate and streamBufferSize from the open stream.
   void takeRunningStreamFormat();
   // Defaults for a stored 0, and a buffer size the decoder block can hold.

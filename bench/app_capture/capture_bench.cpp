@@ -99,14 +99,13 @@ void FrameWithPreferencesOpen(benchmark::State& state) {
   // The tab chosen as a click would choose it.
   const ImGuiWindow* window = ImGui::FindWindowByName("Preferences");
   ImGuiTabBar* bar = ImGui::GetCurrentContext()->TabBars.GetByKey(ImHashStr("##tabs", 0, window->ID));
-  bar->NextSelectedTabId = ImHashStr(tabs[state.range(0)], 0, bar->ID);
+  const ImGuiID tab = ImHashStr(tabs[state.range(0)], 0, bar->ID);
+  bar->NextSelectedTabId = tab;
   for (int i = 0; i < 10; ++i) {
     app->update();
     app->draw();
   }
-  if (bar->SelectedTabId != bar->NextSelectedTabId && bar->SelectedTabId != ImHashStr(tabs[state.range(0)], 0, bar->ID)) {
-    state.SkipWithError("the tab did not open");
-  }
+  if (bar->SelectedTabId != tab) state.SkipWithError("the tab did not open");
   for (auto _ : state) {
     app->update();
     app->draw();

@@ -6,12 +6,16 @@
 // FrameWithSessionBar: the same history through update() and the whole draw(), the interface with the
 // session controls bar included (its layout and draw lists, not the GL upload).
 // WideCurveMesh: the band of triangles the OpenGL renderer draws a full curve with.
+// FrameWithPreferencesOpen: the same frame, now the whole draw() with the interface, the Preferences
+// window open on each of its four tabs in turn (every optional row shown).
 // CaptureToScreen: one audio buffer through audioIn, then the next frame; checks the buffer's entry is
 // the newest point of that frame's curve and reports the time from the buffer to the drawn point.
 // ResidentWithTablesAndSamples: the process's resident size once both control-record formats' lookup
 // tables are built and all sound files are loaded (counter "resident_MiB").
 
 #include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -111,6 +115,38 @@ void FrameWithSessionBar(benchmark::State& state) {
   state.counters["visible"] = app->visibleSamples.load();
 }
 BENCHMARK(FrameWithSessionBar)->Arg(0)->Arg(1)->ArgNames({"debugWindow"})->Unit(benchmark::kMillisecond);
+
+void FrameWithPreferencesOpen(benchmark::State& state) {
+  const char* const tabs[] = {"Audio", "MIDI", "Graphics", "Playback"};
+  auto app = makeApp();
+  fillMovingHistory(*app);
+  app->gui.setup(nullptr, true);
+  app->appState = ofApp::kMainScreen;
+  app->wizardOpen = false;
+  app->prefsOpen = true;
+  app->jogWheelMode = true;
+  app->audioPlaybackEnabled = true;
+  CountingRenderer renderer;
+  app->update();
+  app->draw();
+  // The tab chosen as a click would choose it.
+  const ImGuiWindow* window = ImGui::FindWindowByName("Preferences");
+  ImGuiTabBar* bar = ImGui::GetCurrentContext()->TabBars.GetByKey(ImHashStr("##tabs", 0, window->ID));
+  const ImGuiID tab = ImHashStr(tabs[state.range(0)], 0, bar->ID);
+  bar->NextSelectedTabId = tab;
+  for (int i = 0; i < 10; ++i) {
+    app->update();
+    app->draw();
+  }
+  if (bar->SelectedTabId != tab) state.SkipWithError("the tab did not open");
+  for (auto _ : state) {
+    app->update();
+    app->draw();
+  }
+  state.SetLabel(tabs[state.range(0)]);
+  state.counters["history"] = static_cast<double>(app->positionData.size());
+}
+BENCHMARK(FrameWithPreferencesOpen)->DenseRange(0, 3)->ArgNames({"tab"})->Unit(benchmark::kMillisecond);
 
 // What the OpenGL renderer adds to the frame for the curve: its 7872 points made into the band of
 // triangles that is drawn in place of OpenGL's own wide lines.

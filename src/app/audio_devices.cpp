@@ -9,6 +9,7 @@
 
 #include "maxiSettings.h"
 #include "ofApp.h"
+#include "ofLog.h"
 #include "settings_numbers.h"
 
 namespace {
@@ -33,7 +34,11 @@ void ofApp::listAudioDevices() {
   audioDevices = soundStream.getDeviceList();
   audioDeviceCount = 0;
   for (const ofSoundDevice& device : audioDevices) {
-    if (device.inputChannels < kFewestInputChannels) {
+    // A first start knows no device names: the log tells them, as the Audio tab does.
+    const bool offered = device.inputChannels >= kFewestInputChannels;
+    ofLogNotice("audio device") << (offered ? "" : "not offered, fewer than two inputs: ") << "\"" << device.name
+                                << "\", " << device.inputChannels << " in, " << device.outputChannels << " out";
+    if (!offered) {
       ++skippedInputDevices;
       continue;
     }
@@ -65,7 +70,9 @@ void ofApp::openAudioAtStartup() {
       streamSettings.sampleRate = streamSampleRate;
       std::cout << "Setting Traktor stuff on init..." << std::endl;
     }
-    if (startStream()) audioDeviceError = false;
+    // Found: what follows is whether it opens, which startStream tells apart.
+    audioDeviceError = false;
+    startStream();
   }
 
   if (onboardAudioOut) openOnboardAudioOut();
@@ -76,6 +83,7 @@ void ofApp::openAudioDevice() {
   const std::vector<ofSoundDevice> candidates = soundStream.getMatchingDevices(audioDeviceName);
   if (candidates.empty()) {
     std::cout << "Error opening audio device!" << std::endl;
+    tellUser("The audio device \"" + audioDeviceName + "\" was not found.");
   } else {
     // The running stream uses the channel counts as strides until it is closed.
     soundStream.close();
@@ -156,14 +164,17 @@ void ofApp::applyStreamRateAndBufferSize() {
   streamSettings.bufferSize = streamBufferSize;
 }
 
-bool ofApp::startStream() {
-  // The sound stream has logged why it failed.
+void ofApp::startStream() {
   if (!soundStream.setup(streamSettings)) {
-    audioDeviceError = true;
-    return false;
+    // The device exists but would not open: unlike a missing one, the user is told why.
+    audioOpenProblem = soundStream.getLastError();
+    const ofSoundDevice* device = streamSettings.getInDevice();
+    const std::string which = device != nullptr ? "The audio device \"" + device->name + "\"" : "The audio output";
+    tellUser(which + " would not open: " + audioOpenProblem);
+    return;
   }
+  audioOpenProblem.clear();
   takeRunningStreamFormat();
-  return true;
 }
 
 void ofApp::takeRunningStreamFormat() {

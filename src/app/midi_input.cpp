@@ -8,6 +8,7 @@
 
 #include "ofApp.h"
 #include "ofElapsedTime.h"
+#include "ofLog.h"
 #include "ofStringUtils.h"
 
 namespace {
@@ -81,9 +82,11 @@ void ofApp::setJogParams() {
     jogCC = controller.control;
   }
   std::cout << "Controller select is " << jogController << std::endl;
-  jogScale = jogResolution / kMicrosPerTurnAt33;
+  jogScale = jogScaleFor(jogResolution);
   publishMidiInputSettings();
 }
+
+double ofApp::jogScaleFor(int resolution) { return resolution / kMicrosPerTurnAt33; }
 
 void ofApp::listMidiInputPorts() {
   // Listed once: asking for each name by number reads the whole list again under JACK.
@@ -91,6 +94,8 @@ void ofApp::listMidiInputPorts() {
   if (!ports.empty()) midiDeviceCount = static_cast<int>(ports.size());
   if (midiDeviceNames.size() < ports.size()) midiDeviceNames.resize(ports.size());
   std::copy(ports.begin(), ports.end(), midiDeviceNames.begin());
+  // A first start knows no port names: the log tells them, as the MIDI tab does.
+  for (const std::string& port : ports) ofLogNotice("MIDI input port") << "\"" << port << "\"";
 }
 
 void ofApp::openMidiInputAtStart() {
@@ -110,6 +115,7 @@ void ofApp::openMidiPort() {
   midiIn.closePort();
   midiIn.removeListener(this);
   midiDeviceError = !midiIn.openPort(midiDeviceName);
+  if (midiDeviceError) tellUser("The MIDI port \"" + midiDeviceName + "\" would not open.");
   midiIn.ignoreTypes(false, false, false);
   // Also when the port did not open, as the next opening detaches first.
   midiIn.addListener(this);

@@ -148,7 +148,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int audioDeviceCount = 0;
   int skippedInputDevices = 0;
   std::string audioDeviceName;
-  bool audioDeviceError = false;  // no device matched, or the stream did not open
+  bool audioDeviceError = false;  // no device matched audioDeviceName
+  // Why the last stream set-up failed on a device that exists, as the sound stream said; empty once a
+  // stream opened. The Audio tab shows it, and the user was told when it happened.
+  std::string audioOpenProblem;
   // The device's channel counts. The openers change them only while no stream is open, and the audio
   // callbacks are handed their own counts, which they use as the buffers' strides.
   int inputChannelCount = 0;
@@ -182,8 +185,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Sets the decoder up for sampleRate and streamBufferSize with timecodeFormat.
   void setupDecoder(unsigned int sampleRate);
   // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really
-  // runs at, on failure reports it through audioDeviceError. Whether it opened.
-  bool startStream();
+  // runs at, on failure keeps the reason in audioOpenProblem and tells the user.
+  void startStream();
   // streamSampleRate and streamBufferSize from the open stream.
   void takeRunningStreamFormat();
   // Defaults for a stored 0, and a buffer size the decoder block can hold.
@@ -205,6 +208,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void jogWheelUpdate();
   // Main thread.
   void setJogParams();
+  // Ticks per microsecond at 33 1/3 rpm for a jog wheel of `resolution` ticks per turn.
+  static double jogScaleFor(int resolution);
   void listMidiInputPorts();     // setup: midiDeviceNames and midiDeviceCount
   void openMidiInputAtStart();   // initAfterSettingsLoad, before the audio stream
   void openMidiPort();           // the MIDI tab and the setup wizard
@@ -528,15 +533,22 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
 
   // ---------------------------------------------------------------------------------------------
   // Preferences window (preferences.cpp; one file per tab: preferences_audio.cpp,
-  // preferences_midi.cpp, preferences_graphics.cpp, preferences_playback.cpp). Main thread only.
+  // preferences_midi.cpp, preferences_graphics.cpp, preferences_playback.cpp; the widgets they share
+  // in preferences_widgets.cpp). Main thread only.
   void audioPreferences();
   void midiPreferences();
   void graphicPreferences();
   void playbackPreferences();
+  // The Graphics tab's colour editor changed waveColor: the bytes the curve draws with and a save
+  // writes follow it, and the hue velocity colouring starts from.
+  void refreshWaveColour();
   int customFrameRate = 60;
   bool darkMode = false;
   bool selectAudioDeviceOnce = true;
   bool selectMidiDeviceOnce = true;
+  // The rows the device and port lists show as chosen; -1 none.
+  int listbox_audio_current = -1;
+  int listbox_midi_current = -1;
 
   // ---------------------------------------------------------------------------------------------
   // Session controls bar and status windows (session_bar.cpp with its button labels in

@@ -70,12 +70,14 @@ std::vector<ofSoundDevice> ofSoundStream::getMatchingDevices(const std::string& 
 
 bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
   close();
+  lastError_.clear();
   const unsigned int inChannels = settings.numInputChannels;
   const unsigned int outChannels = settings.numOutputChannels;
   const ofSoundDevice* inChosen = inChannels > 0 ? settings.getInDevice() : nullptr;
   const ofSoundDevice* outChosen = outChannels > 0 ? settings.getOutDevice() : nullptr;
   const auto fail = [this](const std::string& problem) {
     audio_.reset();
+    lastError_ = problem;
     ofLogError(kModule, "setup(): " + problem);
     return false;
   };

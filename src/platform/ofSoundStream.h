@@ -88,6 +88,8 @@ class ofSoundStream {
   // channels), then the output listener's audioOut with a zeroed buffer (when there are output
   // channels). Both get the frames of this buffer and their own channel count: use those as strides.
   bool setup(const ofSoundStreamSettings& settings);
+  // Why the last setup failed, as logged; empty after one that succeeded.
+  const std::string& getLastError() const { return lastError_; }
   void stop();   // no callback runs once it returns; the stream stays open
   void close();  // stops and closes; nothing happens when no stream is open
 
@@ -116,6 +118,7 @@ class ofSoundStream {
   std::unique_ptr<RtAudio> audio_;  // exists exactly while a stream is open
   AudioThreadState audioThread_;
   unsigned int bufferSize_ = 0;
+  std::string lastError_;
 };
 
 // The framework's own default stream, which this program never sets up; they never touch an

@@ -224,7 +224,12 @@ TEST_F(AudioDevices, AStreamThatCannotOpenIsAFailure) {
   makeApp("DJM-S9", 48000, 256, true);
   openAtStartup();
   EXPECT_FALSE(app->soundStream.isOpen());
+  // The device is missing; the output, which exists as a choice, would not open: both are told apart,
+  // and the failure to open reaches the user with its reason.
   EXPECT_TRUE(app->audioDeviceError);
+  EXPECT_FALSE(app->audioOpenProblem.empty());
+  ASSERT_FALSE(app->userNotices.empty());
+  EXPECT_EQ(app->userNotices.back(), "The audio output would not open: " + app->audioOpenProblem);
 }
 
 // A recording of a control record at 33 1/3 rpm fed into the program's input ports: where the platter

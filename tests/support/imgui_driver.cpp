@@ -80,5 +80,7 @@ ImGuiWindow* ImGuiDriver::window(const std::string& name) { return ImGui::FindWi
 
 bool ImGuiDriver::windowShown(const std::string& name) {
   const ImGuiWindow* found = window(name);
-  return found != nullptr && found->WasActive;
+  // WasActive would tell the frame before: the library moves Active there only when the next frame
+  // starts.
+  return found != nullptr && found->Active;
 }

@@ -15,7 +15,7 @@ constexpr int kScrollStep = 30;          // history entries per 'a' or 'd'
 constexpr float kNudgeStep = 0.0025f;    // of the scratch sample's length, per '-' or '+'
 
 // A text field of the interface has the keyboard: a Ctrl+click turns a slider into one, for example.
-bool interfaceTakesText() { return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput; }
+bool interfaceTakesText() { return ImGui::GetIO().WantTextInput; }
 
 }  // namespace
 

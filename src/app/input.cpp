@@ -26,6 +26,11 @@ void ofApp::keyPressed(ofKeyEventArgs& args) {
   keyPressed(args.key);
 }
 
+void ofApp::keepEscapeForTextFields() {
+  // Escape cancels what is being typed into a field; quitting as well would lose the capture.
+  ofSetEscapeQuitsApp(!interfaceTakesText());
+}
+
 void ofApp::keyPressed(int key) {
   // The splash takes no keys (Escape still quits: the framework handles it).
   if (appState == kSplashScreen) return;
@@ -43,6 +48,7 @@ void ofApp::keyPressed(int key) {
       prefsOpen = !prefsOpen;
       break;
     case 's': {
+      // All seven queues in step at the key press; the capture runs on while the dialog is open.
       HistorySnapshot copies;
       copyHistory(copies);
       saveSession(copies);

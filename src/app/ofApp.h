@@ -372,6 +372,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // ---------------------------------------------------------------------------------------------
   // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command
   // dispatcher: the menus and the session bar's buttons call it with a key code.
+  // Each frame, after the interface: Escape quits unless a text field of the interface has the keys.
+  void keepEscapeForTextFields();
   // 'd': the scroll offset 30 entries nearer the newest, not below 0.
   void scrollBackTowardsNewest();
   // 'l': layouts 1, 2 and 1 again; with audio playback 1, 2, 3.

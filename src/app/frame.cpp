@@ -59,4 +59,5 @@ void ofApp::draw() {
   if (newVersionAvailable) newVersionPopup();
   drawNotices();
   gui.end();
+  keepEscapeForTextFields();
 }

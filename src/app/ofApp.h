@@ -83,6 +83,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void draw() override;
   void exit() override;
   void keyPressed(int key) override;
+  // The window's key event: a key typed into an interface text field runs no command.
+  void keyPressed(ofKeyEventArgs& args) override;
   void mousePressed(int x, int y, int button) override;
   // The wheel reaches this twice per event: through the framework's delivery of the app's handlers
   // and through the extra listener setup() adds.
@@ -376,6 +378,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // ---------------------------------------------------------------------------------------------
   // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command
   // dispatcher: the menus and the session bar's buttons call it with a key code.
+  // Each frame, after the interface: Escape quits unless a text field of the interface has the keys.
+  void keepEscapeForTextFields();
+  // 'd': the scroll offset 30 entries nearer the newest, not below 0.
+  void scrollBackTowardsNewest();
+  // 'l': layouts 1, 2 and 1 again; with audio playback 1, 2, 3.
+  void selectNextLayout();
   bool fullscreen = false;
 
   // ---------------------------------------------------------------------------------------------
@@ -480,7 +488,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   double stereoOut[2] = {0.0, 0.0};
   double mixSample = 0.0;
   bool audioPlaybackEnabled = false;
-  bool audioPlaying = false;
+  // A replay runs. The keys and the menu start and stop it, the replay stops itself at the end: an
+  // atomic.
+  std::atomic<bool> audioPlaying{false};
   int playIndex = 0;
   bool loopSession = false;
   bool xfaderCutsActive = true;

@@ -28,7 +28,7 @@ bool startGlfw() {
 }
 
 // Keys that type no character, with the codes the key events carry for them. The Escape key also
-// closes the window, as the framework does by default.
+// closes the window, as the framework does by default, unless the application has turned that off.
 struct SpecialKey {
   int glfwKey;
   int code;
@@ -249,7 +249,9 @@ void ofAppGLFWWindow::onKey(GLFWwindow* window, int key, int, int action, int) {
   const int special = specialKeyCode(key);
   if (special >= 0) {
     notifyKey(action == GLFW_RELEASE ? ofEvents().keyReleased : ofEvents().keyPressed, special);
-    if (special == OF_KEY_ESC && action == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if (special == OF_KEY_ESC && action == GLFW_PRESS && self->escapeQuits_) {
+      glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
     return;
   }
   // A key that types a character is reported by onChar, which follows; its release carries the same

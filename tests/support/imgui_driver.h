@@ -57,7 +57,8 @@ class ImGuiDriver {
 
   // The window of this name as the last frame left it; nullptr when it was never drawn.
   static ImGuiWindow* window(const std::string& name);
-  // Whether the last frame drew the window of this name.
+  // Whether the last frame drew the window of this name (a menu closed by a choice was still drawn in
+  // the frame of the choice).
   static bool windowShown(const std::string& name);
 
  private:

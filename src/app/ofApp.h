@@ -374,6 +374,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void tellUser(const std::string& message);
   void drawNotices();
   std::deque<std::string> userNotices;
+  bool noticeNeedsFocus = false;  // a notice came since the last frame drew one
 
   // ---------------------------------------------------------------------------------------------
   // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command

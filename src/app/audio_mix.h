@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 // Entry values of the crossfader queue.
 constexpr int kCrossfaderOpen = 127;
@@ -40,7 +41,9 @@ inline float scratchGainFor(float smoothed, float volume) {
 
 // A speed the sample players can follow: one that is not finite (a damaged session's pitch) is a
 // record standing still, so one bad entry cannot silence the output for good.
-inline float finiteSpeed(double speed) { return std::isfinite(speed) ? static_cast<float>(speed) : 0.0f; }
+inline float finiteSpeed(double speed) {
+  return std::fabs(speed) <= std::numeric_limits<float>::max() ? static_cast<float>(speed) : 0.0f;
+}
 
 // The settings of the output as the audio thread uses them for one buffer.
 struct AudioOutputSettings {

@@ -89,20 +89,18 @@ uint64_t ofApp::replayEntry(const HistoryRing::View& view) const {
 void ofApp::advanceReplay(const AudioOutputSettings& settings, const HistoryRing::View& view) {
   const int n = static_cast<int>(view.size());
   int index = playIndex.load();
-  if (index + 1 >= n) {
-    // The end rule applies as soon as the last entry has played, so no buffer reads past it.
-    if (!settings.loopSession) {
-      audioPlaying.store(false);
-      return;
-    }
-    playIndex.compare_exchange_strong(index, std::max(0, n - visibleSamples.load()));
-    return;
-  }
   // Past the view's right edge the view scrolls along; a view scrolled back past the oldest entry
   // stays where it is.
   int scroll = scrollOffset.load();
-  if (scroll <= n && index >= n - scroll && scroll > 0) scrollOffset.compare_exchange_strong(scroll, scroll - 1);
-  playIndex.compare_exchange_strong(index, std::max(0, index + 1));
+  if (scroll > 0 && scroll <= n && index >= n - scroll) scrollOffset.compare_exchange_strong(scroll, scroll - 1);
+  if (index + 1 < n) {
+    playIndex.compare_exchange_strong(index, std::max(0, index + 1));
+  } else if (settings.loopSession) {
+    playIndex.compare_exchange_strong(index, std::max(0, n - visibleSamples.load()));
+  } else {
+    // The end rule applies as soon as the newest entry has played, so no buffer reads past it.
+    audioPlaying.store(false);
+  }
 }
 
 int ofApp::cueIndex(const HistoryRing::View& view) const {

@@ -25,30 +25,34 @@ void ofApp::audioOut(float* output, int bufferSize, int nChannels) {
   for (int frame = 0; frame < bufferSize;) {
     if (outputFramesIntoEntry >= block) outputFramesIntoEntry = 0;
     const HistoryRing::View view = history.view();
+    // The entry this span plays; the advance moves on from it only if no cue moved it meanwhile.
+    const int index = playIndex.load();
     if (outputFramesIntoEntry == 0) {
-      const int crossfader = view.empty() ? kCrossfaderClosed : xfaderData.at(replayEntry(view));
+      const int crossfader = view.empty() ? kCrossfaderClosed : xfaderData.at(replayEntry(view, index));
       xfaderGain.store(rampedCrossfaderGain(xfaderGain.load(), entryIsOpen(crossfader, settings.invertCuts),
                                             settings.xfaderCurve));
     }
     const int frames = std::min(bufferSize - frame, block - outputFramesIntoEntry);
+    // Decided once per span: only an entry that was replayed moves the replay on, also when RETURN
+    // starts or stops it between two entries of one buffer.
+    const bool replay = audioPlaying.load();
     if (settings.playbackEnabled) {
-      mixEntryFrames(output + static_cast<size_t>(frame) * nChannels, frames, nChannels, settings, view);
+      mixEntryFrames(output + static_cast<size_t>(frame) * nChannels, frames, nChannels, replay ? &index : nullptr,
+                     settings, view);
     }
     frame += frames;
     outputFramesIntoEntry += frames;
-    if (outputFramesIntoEntry >= block && settings.playbackEnabled && audioPlaying.load()) {
-      advanceReplay(settings, view);
-    }
+    if (outputFramesIntoEntry >= block && settings.playbackEnabled && replay) advanceReplay(index, settings, view);
   }
 }
 
-void ofApp::mixEntryFrames(float* output, int frames, int stride, const AudioOutputSettings& settings,
-                           const HistoryRing::View& view) {
-  const bool replay = audioPlaying.load();
+void ofApp::mixEntryFrames(float* output, int frames, int stride, const int* replayIndex,
+                           const AudioOutputSettings& settings, const HistoryRing::View& view) {
+  const bool replay = replayIndex != nullptr;
   const bool silent = !replay && paused.load();
   ScratchEntry entry;
   if (!view.empty()) {
-    const uint64_t at = replay ? replayEntry(view) : view.end - 1;
+    const uint64_t at = replay ? replayEntry(view, *replayIndex) : view.end - 1;
     entry = {xfaderData.at(at), pitchData.at(at)};
   }
   // Live, only an open crossfader sounds the sample and the replay's switches do not apply.
@@ -81,14 +85,13 @@ void ofApp::mixEntryFrames(float* output, int frames, int stride, const AudioOut
   }
 }
 
-uint64_t ofApp::replayEntry(const HistoryRing::View& view) const {
+uint64_t ofApp::replayEntry(const HistoryRing::View& view, int index) {
   const int last = static_cast<int>(view.size()) - 1;
-  return view.entry(static_cast<size_t>(std::clamp(playIndex.load(), 0, last)));
+  return view.entry(static_cast<size_t>(std::clamp(index, 0, last)));
 }
 
-void ofApp::advanceReplay(const AudioOutputSettings& settings, const HistoryRing::View& view) {
+void ofApp::advanceReplay(int index, const AudioOutputSettings& settings, const HistoryRing::View& view) {
   const int n = static_cast<int>(view.size());
-  int index = playIndex.load();
   // Past the view's right edge the view scrolls along; a view scrolled back past the oldest entry
   // stays where it is.
   int scroll = scrollOffset.load();
@@ -97,8 +100,9 @@ void ofApp::advanceReplay(const AudioOutputSettings& settings, const HistoryRing
     playIndex.compare_exchange_strong(index, std::max(0, index + 1));
   } else if (settings.loopSession) {
     playIndex.compare_exchange_strong(index, std::max(0, n - visibleSamples.load()));
-  } else {
-    // The end rule applies as soon as the newest entry has played, so no buffer reads past it.
+  } else if (playIndex.load() == index) {
+    // The end rule applies as soon as the newest entry has played, so no buffer reads past it. A replay
+    // cued again meanwhile goes on.
     audioPlaying.store(false);
   }
 }

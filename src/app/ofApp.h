@@ -485,12 +485,13 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void publishAudioOutputSettings();
   // The history index a cue starts the replay from: the view's left edge, held inside the history.
   int cueIndex(const HistoryRing::View& view) const;
-  // Audio thread, per history entry of output frames.
-  void mixEntryFrames(float* output, int frames, int stride, const AudioOutputSettings& settings,
-                      const HistoryRing::View& view);
-  void advanceReplay(const AudioOutputSettings& settings, const HistoryRing::View& view);
-  // The entry number the replay reads: playIndex held inside the view, which is not empty.
-  uint64_t replayEntry(const HistoryRing::View& view) const;
+  // Audio thread, per history entry of output frames: the mix (replayed from the entry at *replayIndex,
+  // else live or silent), then the replay's advance from the index that entry was played at.
+  void mixEntryFrames(float* output, int frames, int stride, const int* replayIndex,
+                      const AudioOutputSettings& settings, const HistoryRing::View& view);
+  void advanceReplay(int index, const AudioOutputSettings& settings, const HistoryRing::View& view);
+  // The entry number a replay index reads, held inside the view, which is not empty.
+  static uint64_t replayEntry(const HistoryRing::View& view, int index);
 
   // Settings the interface binds to: main thread only; the audio thread reads audioOutputShared.
   bool audioPlaybackEnabled = false;

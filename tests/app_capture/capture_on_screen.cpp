@@ -1,12 +1,10 @@
 // The real program with one addition for the end-to-end test of capture: once the main screen has run
 // for half a second, capture starts through the member the SPACE key calls, and a log line says so.
 
-#include <memory>
 
-#include "data_folder.h"
 #include "ofApp.h"
-#include "ofAppRunner.h"
 #include "ofLog.h"
+#include "run_on_screen.h"
 
 namespace {
 
@@ -28,15 +26,5 @@ class CapturingApp : public ofApp {
 }  // namespace
 
 int main() {
-  useDataFolder();
-  ofGLFWWindowSettings settings;
-  settings.setSize(1024, 768);
-  settings.setPosition(208, 31);
-  settings.windowMode = OF_WINDOW;
-  auto window = ofCreateWindow(settings);
-  if (!window) return 1;
-  auto app = std::make_shared<CapturingApp>();
-  app->mainWindow = window;
-  ofRunApp(window, app);
-  return ofRunMainLoop();
+  return runOnScreen<CapturingApp>();
 }

@@ -158,6 +158,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // so the Audio tab shows what is used: atomics, the last writer wins.
   std::atomic<int> inLeftChannel{1};
   std::atomic<int> inRightChannel{2};
+  // The 1-based output pair, and below whether the output goes to the default device instead: main
+  // thread; audioOut reads the copies publishAudioOutputSettings makes.
   int outLeftChannel = 1;
   int outRightChannel = 2;
   // What the stream asks for; after every opening, what it really runs at (a JACK server fixes both),
@@ -234,7 +236,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool midiDeviceError = false;
   // The share of the old reference kept per frame: it settles within about five seconds at 60 frames.
   double velocityCalibrationFactor = 0.98;
-  bool jogWheelMode = false;
+  bool jogWheelMode = false;  // main thread; capture reads the copy in midiInputShared
   int jogController = 0;
   int jogChannel = 1;
   int jogCC = 34;
@@ -461,6 +463,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::array<BeatEntry, 3> beats;
   int currentBeat = 0;
   std::string beatSampleRateText;
+  // Main thread; audioOut reads the copies publishAudioOutputSettings makes.
   float beatSpeed = 1.0f;
   float scratchRateRatio = 1.0f;
   std::vector<float> wavDrawMax;

@@ -5,7 +5,9 @@
 // Each PORT (a full port name such as "cutgraph:outport 0") becomes one channel of FILE, in the order
 // given. Recording starts with the first cycle after every port is connected, so frame 0 of the file is
 // the first frame of a server period, and stops after SECONDS. "recording" on standard output says it has
-// started. Exits 0 once the file is written, 1 on any failure.
+// started; at the end "first gap at frame N" says where the server skipped cycles of this client (the
+// file holds what arrived, back to back), or "no gap". Exits 0 once the file is written, 1 on any
+// failure.
 
 #include <jack/jack.h>
 #include <sndfile.h>
@@ -23,17 +25,26 @@
 namespace {
 
 struct Recorder {
+  jack_client_t* client = nullptr;
   std::vector<jack_port_t*> ports;
   std::vector<float> frames;  // interleaved, sized before the client is active
   size_t frameCount = 0;
   std::atomic<bool> recording{false};  // set by the main thread once the ports are connected
   size_t position = 0;                 // process thread only
+  jack_nframes_t nextCycle = 0;        // process thread only: the frame time the next cycle should have
+  std::atomic<long> firstGap{-1};      // frame of the file where a skipped cycle would have been
   std::atomic<bool> done{false};
 };
 
 int process(jack_nframes_t nframes, void* arg) {
   Recorder& recorder = *static_cast<Recorder*>(arg);
   if (!recorder.recording.load() || recorder.done.load()) return 0;
+  jack_client_t* client = recorder.client;
+  const jack_nframes_t cycle = jack_last_frame_time(client);
+  if (recorder.position > 0 && cycle != recorder.nextCycle && recorder.firstGap.load() < 0) {
+    recorder.firstGap.store(static_cast<long>(recorder.position));
+  }
+  recorder.nextCycle = cycle + nframes;
   const size_t channels = recorder.ports.size();
   const size_t frames = std::min<size_t>(nframes, recorder.frameCount - recorder.position);
   for (size_t c = 0; c < channels; ++c) {
@@ -81,6 +92,7 @@ int main(int argc, char** argv) {
   jack_client_t* client = openJackClient(clientName, server);
   if (!client) return 1;
   Recorder recorder;
+  recorder.client = client;
   const int rate = static_cast<int>(jack_get_sample_rate(client));
   recorder.frameCount = static_cast<size_t>(seconds * rate);
   recorder.frames.assign(recorder.frameCount * sources.size(), 0.0f);
@@ -104,6 +116,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     ok = waitForFlag(recorder.done, std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 10000));
     if (!ok) std::fprintf(stderr, "jack-wav-record: the server stopped running the client\n");
+    const long gap = recorder.firstGap.load();
+    if (gap < 0) std::printf("no gap\n");
+    else std::printf("first gap at frame %ld\n", gap);
   }
   jack_deactivate(client);
   jack_client_close(client);

@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "interface_fonts.h"
@@ -64,12 +63,11 @@ std::unique_ptr<ofApp> makeApp() {
 
 // A history that moves and cuts everywhere, so every step of the drawing has work to do.
 void fillMovingHistory(ofApp& app) {
-  std::lock_guard<HistoryLock> hold(app.historyLock);
   for (size_t i = 0; i < app.positionData.size(); ++i) {
-    app.positionData[i] = static_cast<float>((i % 400) * 3.0);
-    app.velocityData[i] = static_cast<float>(i % 11) - 5.0f;
-    app.xfaderData[i] = (i / 13) % 2 ? 127 : 0;
-    app.beatGridData[i] = static_cast<float>((i / 50) % 4 + 1);
+    app.positionData.set(i, static_cast<float>((i % 400) * 3.0));
+    app.velocityData.set(i, static_cast<float>(i % 11) - 5.0f);
+    app.xfaderData.set(i, (i / 13) % 2 ? 127 : 0);
+    app.beatGridData.set(i, static_cast<float>((i / 50) % 4 + 1));
   }
 }
 

@@ -9,6 +9,7 @@ void ofApp::update() {
   updateVisibleSamples();
   refreshCurveColours();
   updateCrossfaderLabel();
+  publishAudioOutputSettings();
   sendMidiOutput();
 }
 

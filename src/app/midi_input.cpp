@@ -147,4 +147,5 @@ void ofApp::publishMidiInputSettings() {
   midiInputShared.jogChannel.store(jogChannel);
   midiInputShared.jogCC.store(jogCC);
   midiInputShared.jogScale.store(jogScale);
+  midiInputShared.jogWheelMode.store(jogWheelMode);
 }

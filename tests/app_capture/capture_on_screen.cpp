@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include "app_on_screen.h"
 #include "ofApp.h"
@@ -45,7 +44,6 @@ class CapturingApp : public ofApp {
     } else if (framesSinceSettled >= 0) {
       if (++framesSinceSettled == 2) ofLogNotice() << "picture settled";
     } else {
-      std::lock_guard<HistoryLock> hold(historyLock);
       if (positionData.size() <= static_cast<size_t>(maxHistory - 1000)) framesSinceSettled = 0;
     }
   }

@@ -4,7 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
-#include <mutex>
+#include <filesystem>
 
 #include "capture_fixture.h"
 
@@ -12,36 +12,30 @@ namespace {
 
 using Capture = CaptureFixture;
 
-std::vector<size_t> lengths(size_t six, size_t grid) {
-  std::vector<size_t> all(6, six);
-  all.push_back(grid);
-  return all;
-}
+// The seven queues are one ring's columns, so they always have one length.
+std::vector<size_t> lengths(size_t all) { return std::vector<size_t>(7, all); }
 
 }  // namespace
 
 TEST_F(Capture, QueuesSettleAtTheirTrimmedLengthWhilePaused) {
-  EXPECT_EQ(queueLengths(), lengths(8872, 8872));
+  EXPECT_EQ(queueLengths(), lengths(8872));
   runFrames(9);
-  EXPECT_EQ(queueLengths(), lengths(7972, 8872));
+  EXPECT_EQ(queueLengths(), lengths(7972));
   runFrames(1);
-  EXPECT_EQ(queueLengths(), lengths(7872, 8872));
-  feedBuffers(999);
-  EXPECT_EQ(queueLengths(), lengths(7872, 7873));
-  feedBuffers(1);
-  runFrames(3);
-  EXPECT_EQ(queueLengths(), lengths(7872, 7872));
+  EXPECT_EQ(queueLengths(), lengths(7872));
+  feedBuffers(1000);
+  runFrames(1);
+  EXPECT_EQ(queueLengths(), lengths(7872));
 }
 
 TEST_F(Capture, EveryDecoderBlockAppendsToEveryQueueAndFramesTrimBack) {
   runFrames(10);
-  feedBuffers(1000);
   app->paused = false;
 
   feedBuffers(5);
-  EXPECT_EQ(queueLengths(), lengths(7877, 7872)) << "the beat grid trims itself per block";
+  EXPECT_EQ(queueLengths(), lengths(7877));
   runFrames(1);
-  EXPECT_EQ(queueLengths(), lengths(7872, 7872));
+  EXPECT_EQ(queueLengths(), lengths(7872));
 
   // A device buffer four blocks long is captured as four blocks; a part block waits for the rest.
   feedBuffers(1, 4 * kBlock);
@@ -49,19 +43,40 @@ TEST_F(Capture, EveryDecoderBlockAppendsToEveryQueueAndFramesTrimBack) {
   feedBuffers(1, kBlock + 100);
   EXPECT_EQ(queueLengths()[0], 7877u);
   feedBuffers(1, kBlock - 100);
-  EXPECT_EQ(queueLengths()[0], 7878u);
+  EXPECT_EQ(queueLengths(), lengths(7878));
+}
+
+TEST_F(Capture, AFullRingKeepsWhatItHoldsAndTheUserIsToldWhatWasNotRecorded) {
+  app->paused = false;
+  const size_t room = ofApp::kHistoryCapacity - queueLengths()[0];
+  feedBuffers(static_cast<int>(room) - 1);
+  app->crossfaderState = 0;
+  feedBuffers(1);  // the last entry that fits
+  app->crossfaderState = 127;
+  feedBuffers(25);
+  EXPECT_EQ(queueLengths(), lengths(ofApp::kHistoryCapacity));
+  EXPECT_EQ(app->xfaderData.back(), 0) << "the newest entry the ring took stays the newest";
+
+  runFrames(1);
+  ASSERT_EQ(app->userNotices.size(), 1u);
+  EXPECT_NE(app->userNotices.front().find("the newest 25 captured buffers were not recorded"), std::string::npos)
+      << app->userNotices.front();
+  EXPECT_EQ(queueLengths()[0], ofApp::kHistoryCapacity - 100);
+  feedBuffers(1);
+  EXPECT_EQ(app->xfaderData.back(), 127) << "trimmed room takes entries again";
+  runFrames(1);
+  EXPECT_EQ(app->userNotices.size(), 1u) << "nothing more was dropped";
 }
 
 TEST_F(Capture, AfterTheMainThreadWasBlockedFramesTrimAHundredAtATime) {
   runFrames(10);
-  feedBuffers(1000);
   app->paused = false;
   feedBuffers(350);
   EXPECT_EQ(queueLengths()[0], 8222u);
   runFrames(3);
   EXPECT_EQ(queueLengths()[0], 7922u);
   runFrames(1);
-  EXPECT_EQ(queueLengths(), lengths(7872, 7872));
+  EXPECT_EQ(queueLengths(), lengths(7872));
 }
 
 TEST_F(Capture, PausedBuffersAppendNothingButStillCountCuts) {
@@ -72,8 +87,17 @@ TEST_F(Capture, PausedBuffersAppendNothingButStillCountCuts) {
     feedBuffers(1);
   }
   EXPECT_EQ(app->cutCount, 2);
-  EXPECT_EQ(queueLengths()[0], before[0]);
-  EXPECT_EQ(queueLengths()[6], before[6] - 4) << "the beat grid still trims while paused";
+  EXPECT_EQ(queueLengths(), before);
+}
+
+TEST_F(Capture, ABufferWithoutFramesAppendsNothingButCountsItsCut) {
+  app->paused = false;
+  app->prevCrossfaderState = 127;
+  app->crossfaderState = 0;
+  const auto before = queueLengths();
+  feedBuffers(1, 0);
+  EXPECT_EQ(app->cutCount, 1);
+  EXPECT_EQ(queueLengths(), before);
 }
 
 TEST_F(Capture, OnlyAChangeToClosedCountsACut) {
@@ -105,7 +129,6 @@ TEST_F(Capture, RunningCaptureRecordsTheCrossfaderAndBeatOfEachBlock) {
   feedBuffers(1);
   app->crossfaderState = 0;
   feedBuffers(1);
-  std::lock_guard<HistoryLock> hold(app->historyLock);
   const size_t n = app->xfaderData.size();
   EXPECT_EQ(app->xfaderData[n - 2], 127);
   EXPECT_EQ(app->xfaderData.back(), 0);
@@ -116,13 +139,12 @@ TEST_F(Capture, RunningCaptureRecordsTheCrossfaderAndBeatOfEachBlock) {
 TEST_F(Capture, ClearZeroesTheNewestEntriesKeepingLengthsAndTheBeatGrid) {
   std::vector<float> positions(8000);
   std::vector<int> crossfader(8000, 127);
-  std::vector<float> grid(7872, 3.0f);
+  std::vector<float> grid(8000, 3.0f);
   for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<float>(i + 1);
   setHistory(positions, crossfader, grid);
 
   app->nukePartialData();
 
-  std::lock_guard<HistoryLock> hold(app->historyLock);
   ASSERT_EQ(app->positionData.size(), 8000u);
   EXPECT_EQ(app->positionData[127], 128.0f) << "entries older than the newest 7872 keep their values";
   EXPECT_EQ(app->xfaderData[127], 127);
@@ -130,7 +152,7 @@ TEST_F(Capture, ClearZeroesTheNewestEntriesKeepingLengthsAndTheBeatGrid) {
     ASSERT_EQ(app->positionData[i], 0.0f) << i;
     ASSERT_EQ(app->xfaderData[i], 0) << i;
   }
-  EXPECT_EQ(app->beatGridData.size(), 7872u);
+  EXPECT_EQ(app->beatGridData.size(), 8000u);
   EXPECT_EQ(app->beatGridData.back(), 3.0f);
   EXPECT_EQ(app->positionOffset, -app->timecodeReader.getRelative());
 }
@@ -176,14 +198,14 @@ TEST_F(Capture, ZoomSetsTheVisibleEntriesWithinTheirLimits) {
 
 TEST_F(Capture, JogWheelModeRecordsTheJogWheelInEveryQueue) {
   runFrames(10);
-  feedBuffers(1000);
+  feedBuffers(1);  // takes the start value of the tick count
   app->paused = false;
   app->jogWheelMode = true;
+  app->publishMidiInputSettings();
   app->jogPosition = 42.0;
   app->smoothedJogSpeed = 0.5;
   feedBuffers(3);
-  EXPECT_EQ(queueLengths(), lengths(7875, 7872));
-  std::lock_guard<HistoryLock> hold(app->historyLock);
+  EXPECT_EQ(queueLengths(), lengths(7875));
   EXPECT_EQ(app->positionData.back(), 42.0f);
   EXPECT_EQ(app->pitchData.back(), 0.5f);
 }
@@ -215,7 +237,6 @@ TEST_F(Capture, ARecordingOfTheControlRecordAdvancesThePosition) {
   for (size_t at = 0; (at + kBlock) * channels <= samples.size(); at += kBlock) {
     app->audioIn(samples.data() + at * channels, kBlock, channels);
   }
-  std::lock_guard<HistoryLock> hold(app->historyLock);
   float highestPitch = 0.0f;
   for (float pitch : app->pitchData) highestPitch = std::max(highestPitch, pitch);
   EXPECT_NEAR(highestPitch, 1.0f, 0.1f) << "the platter runs at 33 1/3 rpm for a while";
@@ -239,6 +260,5 @@ TEST_F(Capture, ThePausedDecoderIsNotFedSoTheCurveDoesNotJumpOnResume) {
   app->paused = false;
   std::vector<float> silence(static_cast<size_t>(kBlock) * channels, 0.0f);
   app->audioIn(silence.data(), kBlock, channels);
-  std::lock_guard<HistoryLock> hold(app->historyLock);
   EXPECT_LT(std::fabs(app->positionData.back()), 50.0f) << "the first entry after the pause jumped";
 }

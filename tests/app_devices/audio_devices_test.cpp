@@ -11,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "child_process.h"
@@ -264,7 +263,6 @@ TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
   // The capture keeps one pitch per decoded block.
   int atSpeed = 0;
   {
-    std::lock_guard<HistoryLock> hold(app->historyLock);
     for (size_t i = 0; i < app->pitchData.size(); ++i) {
       if (std::fabs(app->pitchData[i] - 1.0f) < 0.03f) ++atSpeed;
     }

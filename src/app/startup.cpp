@@ -33,6 +33,7 @@ void ofApp::setup() {
 
   addInterfaceFonts(uiScale);
   gui.setup(nullptr, true);
+  setupPresetData();
   ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
 
   if (font.load(systemTextFontPath(), uiScale, true, true, false, 0.3f, 0)) {

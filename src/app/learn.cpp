@@ -1,6 +1,8 @@
 // The MIDI-learn screen, on which the user teaches the program the crossfader's channel and controller
 // and calibrates the pitch-bend reference, and its Return window.
 
+#include <algorithm>
+#include <cfloat>
 #include <sstream>
 
 #include "ofApp.h"
@@ -49,12 +51,19 @@ void ofApp::drawLearn() {
 }
 
 void ofApp::drawReturnWindow() {
+  // At least 100 x 20 pixels, and as big as its button needs: a window of exactly that size cuts the
+  // button's label and scrolls.
   ImGui::SetNextWindowPos(ImVec2(35, 215), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(100, 20), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(100, 20), ImVec2(FLT_MAX, FLT_MAX));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse;
+                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoScrollbar;
   if (ImGui::Begin("Return", nullptr, flags)) {
-    if (ImGui::Button("Return to main screen", ImVec2(ImGui::GetContentRegionAvail().x, 0))) appState = kMainScreen;
+    const char* label = "Return to main screen";
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = std::max(100.0f - 2.0f * style.WindowPadding.x,
+                                 ImGui::CalcTextSize(label).x + 2.0f * style.FramePadding.x);
+    if (ImGui::Button(label, ImVec2(width, 0))) appState = kMainScreen;
   }
   ImGui::End();
 }

@@ -1,11 +1,9 @@
 // The real program with one addition for the end-to-end test of capture: once the main screen has run
 // for half a second, capture starts through the member the SPACE key calls, and a log line says so.
 
-#include <memory>
 
-#include "data_folder.h"
 #include "ofApp.h"
-#include "ofAppRunner.h"
+#include "on_screen_app.h"
 #include "ofLog.h"
 
 namespace {
@@ -27,16 +25,4 @@ class CapturingApp : public ofApp {
 
 }  // namespace
 
-int main() {
-  useDataFolder();
-  ofGLFWWindowSettings settings;
-  settings.setSize(1024, 768);
-  settings.setPosition(208, 31);
-  settings.windowMode = OF_WINDOW;
-  auto window = ofCreateWindow(settings);
-  if (!window) return 1;
-  auto app = std::make_shared<CapturingApp>();
-  app->mainWindow = window;
-  ofRunApp(window, app);
-  return ofRunMainLoop();
-}
+int main() { return runOnScreen<CapturingApp>(); }

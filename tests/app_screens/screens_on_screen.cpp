@@ -3,19 +3,18 @@
 // in turn, each for a while after a log line names it, then quits.
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "data_folder.h"
 #include "ofApp.h"
+#include "on_screen_app.h"
 #include "ofAppRunner.h"
 #include "ofElapsedTime.h"
 #include "ofLog.h"
 
 namespace {
 
-constexpr uint64_t kSceneMillis = 1500;
+constexpr uint64_t kSceneMillis = 3000;
 
 struct Scene {
   std::string name;
@@ -95,16 +94,4 @@ class ScreensApp : public ofApp {
 
 }  // namespace
 
-int main() {
-  useDataFolder();
-  ofGLFWWindowSettings settings;
-  settings.setSize(1024, 768);
-  settings.setPosition(208, 31);
-  settings.windowMode = OF_WINDOW;
-  auto window = ofCreateWindow(settings);
-  if (!window) return 1;
-  auto app = std::make_shared<ScreensApp>();
-  app->mainWindow = window;
-  ofRunApp(window, app);
-  return ofRunMainLoop();
-}
+int main() { return runOnScreen<ScreensApp>(); }

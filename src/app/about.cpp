@@ -19,7 +19,7 @@ constexpr float kLogoScaleDiv = 2.0f;
 }  // namespace
 
 std::vector<AboutLine> ofApp::layOutAboutPage() {
-  aboutText = ::aboutText(kCutgraphVersion);
+  aboutText = ::aboutText(cutgraphVersion());
   const float firstBaseline = kPageTop + logoImage.getHeight() / kLogoScaleDiv + kTextBelowLogo;
   return layOutAboutText(aboutText, ofGetWidth(), firstBaseline, font.getLineHeight(),
                          [this](const std::string& text) { return font.stringWidth(text); });

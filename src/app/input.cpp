@@ -6,6 +6,14 @@
 void ofApp::keyPressed(int key) {
   // The splash takes no keys (Escape still quits: the framework handles it).
   if (appState == kSplashScreen) return;
+  if (key == ' ') togglePause();
+  if (key == 's') {
+    // All seven queues in step at the key press; the capture runs on while the dialog is open.
+    HistorySnapshot copies;
+    copyHistory(copies);
+    saveSession(copies);
+  }
+  if (key == 'o') openSession();
 }
 
 void ofApp::mousePressed(int x, int y, int button) {

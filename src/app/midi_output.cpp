@@ -1,5 +1,84 @@
-// MIDI output: a note that follows the crossfader and pitch bend that follows the record.
+// MIDI output: a note that follows the crossfader and pitch bend that follows the record, on the
+// program's own virtual port.
+
+#include <mutex>
 
 #include "ofApp.h"
+#include "ofLog.h"
+#include "pitch_bend.h"
 
-void ofApp::sendMidiOutput() {}
+namespace {
+
+// Receivers see the port as the program's: "ofxMidiOut Client:Cutgraph".
+const char* const kMidiOutPortName = "Cutgraph";
+constexpr int kChannel = 1;
+constexpr int kNote = 60;
+constexpr int kVelocity = 127;
+
+}  // namespace
+
+void ofApp::openMidiOutput() {
+  midiOut.listOutPorts();
+  if (!midiOut.openVirtualPort(kMidiOutPortName)) {
+    ofLogNotice() << "MIDI output port could not be opened: no note or pitch bend is sent.";
+  }
+}
+
+ofApp::MidiOutputEntry ofApp::midiOutputEntry() {
+  MidiOutputEntry entry;
+  const bool replaying = audioPlaying;
+  if (!replaying && paused.load()) return entry;
+  entry.following = true;
+  std::lock_guard<HistoryLock> hold(historyLock);
+  if (!replaying) {
+    if (xfaderData.empty() || velocityData.empty()) return entry;
+    entry.xfader = xfaderData.back();
+    entry.velocity = velocityData.back();
+  } else {
+    // A replay's index may reach the end of a queue: that frame sends nothing.
+    if (playIndex < 0) return entry;
+    const auto index = static_cast<size_t>(playIndex);
+    if (index >= xfaderData.size() || index >= velocityData.size()) return entry;
+    entry.xfader = xfaderData[index];
+    entry.velocity = velocityData[index];
+  }
+  entry.present = true;
+  return entry;
+}
+
+void ofApp::sendMidiOutput() {
+  if (!noteOnOffEnabled) releaseHeldNote();
+  const MidiOutputEntry entry = midiOutputEntry();
+  if (!entry.following) {
+    releaseHeldNote();
+    return;
+  }
+  if (!entry.present) return;
+  if (noteOnOffEnabled) {
+    const bool open = entry.xfader > 0;
+    if (open && !noteIsOn) {
+      midiOut.sendNoteOn(kChannel, kNote, kVelocity);
+      noteIsOn = true;
+    } else if (!open) {
+      releaseHeldNote();
+    }
+  }
+  if (pitchBendEnabled) {
+    pitchBendValue = pitchBendValueFor(entry.velocity, rpm33Velocity, pitchBendSmoothing);
+    if (pitchBendValue != lastPitchBendSent) {
+      midiOut.sendPitchBend(kChannel, pitchBendValue);
+      lastPitchBendSent = pitchBendValue;
+    }
+  }
+}
+
+void ofApp::releaseHeldNote() {
+  if (!noteIsOn) return;
+  midiOut.sendNoteOff(kChannel, kNote, kVelocity);
+  noteIsOn = false;
+}
+
+void ofApp::closeMidiOutput() {
+  releaseHeldNote();
+  midiOut.closePort();
+}

@@ -35,6 +35,7 @@
 #include "ofImage.h"
 #include "ofSoundStream.h"
 #include "ofTrueTypeFont.h"
+#include "ofURLFileLoader.h"
 #include "ofxAbletonLink.h"
 #include "ofxImGui.h"
 #include "ofxMaxim.h"
@@ -394,11 +395,14 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool saveFlashShowing = false;  // backgroundColor holds the flash colour, savedBackground the real one
 
   // ---------------------------------------------------------------------------------------------
-  // Session files (sessions.cpp). Main thread only.
-  // Asks for a file name and writes the copies taken at the key press to it.
+  // Session files (sessions.cpp; the file's bytes in session_file.h). Main thread only. The file
+  // dialogs are modal and hold no lock, so the audio thread captures on while one is open.
+  // Asks for a file name and writes the copies taken at the key press to it; a failed write leaves an
+  // earlier file of that name as it was and tells the user.
   void saveSession(const HistorySnapshot& copies);
-  // Asks for a session file and reads it into the history.
+  // Asks for a session file and stores what it holds into the history through storeHistory.
   void openSession();
+  // The last chosen file's name, shown by the session bar: text, never a format string.
   std::string sessionName = "-";
 
   // ---------------------------------------------------------------------------------------------
@@ -489,15 +493,33 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float pitchMultiplier = 1.0f;
 
   // ---------------------------------------------------------------------------------------------
-  // MIDI output: note and pitch bend (midi_output.cpp).
+  // MIDI output: note and pitch bend (midi_output.cpp; the bend's mapping in pitch_bend.h). Main
+  // thread only.
+  // setup: lists the output ports to the log, then opens the program's own virtual output port, which
+  // receivers connect to.
+  void openMidiOutput();
   // update()'s last step: the note and the pitch bend of this frame's entry.
   void sendMidiOutput();
+  // The note off of a sounding note, once sending stops: a note nobody ends would sound for ever.
+  void releaseHeldNote();
+  // When the object goes: the held note's note off, then the port closes.
+  void closeMidiOutput();
+  // What this frame's output follows.
+  struct MidiOutputEntry {
+    bool following = false;  // false: capture is paused and no replay runs
+    bool present = false;    // the entry exists (a replay's index may name none)
+    int xfader = 0;
+    float velocity = 0.0f;
+  };
+  // Reads the entry under historyLock: the replayed one at playIndex, else the newest.
+  MidiOutputEntry midiOutputEntry();
+  static constexpr int kNoPitchBendSent = -1;
   ofxMidiOut midiOut{"ofxMidiOut Client"};
   bool noteIsOn = false;
   bool pitchBendEnabled = false;
   bool noteOnOffEnabled = false;
   int pitchBendValue = 8192;
-  int lastPitchBendSent = 8192;
+  int lastPitchBendSent = kNoPitchBendSent;
   double rpm33Velocity = 5.3;
   float pitchBendSmoothing = 0.5f;
 
@@ -600,7 +622,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int learnLineHeight = 20;
 
   // ---------------------------------------------------------------------------------------------
-  // Version check (version_check.cpp). Main thread only.
+  // Version check (version_check.cpp; the version file's rules in version_file.cpp). Main thread only:
+  // the URL loader fetches on a thread of its own and delivers the response on the main thread.
+  // setup's last steps: listens for the response, then requests the version file.
+  void requestVersionFile();
+  void urlResponse(ofHttpResponse& response);
   void checkForLatestVersion();
   void newVersionPopup();
   ofxXmlSettings versionXml;
@@ -611,4 +637,5 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::string latestUrl;
   int32_t versionDiff = 0;
   bool newVersionAvailable = false;
+  bool latestUrlOpens = false;  // latestUrl is one https address, which "Download now" may open
 };

@@ -56,9 +56,11 @@ void ofApp::setup() {
 
   splashStartMillis = static_cast<double>(ofGetElapsedTimeMillis());
   splashTimerActive = true;
+  openMidiOutput();
 
   fillHistoryWithZeros();
   loadSamples();
+  requestVersionFile();
 }
 
 void ofApp::fillHistoryWithZeros() {

@@ -1,6 +1,6 @@
 #pragma once
-// The web pages the program opens in the desktop's browser, all in one place: the Help menu's, the
-// About screen's and the new-version notice's fallback. Pages of this project only.
+// The web pages the program opens in the desktop's browser, all in one place: the Help menu's and the
+// About screen's. Pages of this project only.
 
 namespace web_pages {
 

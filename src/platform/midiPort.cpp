@@ -10,16 +10,6 @@
 
 namespace {
 
-void logRtMidiError(RtMidiError::Type type, const std::string& text, void* module) {
-  if (type == RtMidiError::DEBUG_WARNING) return;
-  const std::string moduleName = static_cast<const char*>(module);
-  if (type == RtMidiError::WARNING) {
-    ofLogWarning(moduleName, text);
-  } else {
-    ofLogError(moduleName, text);
-  }
-}
-
 // A JACK client held while RtMidi makes its own: RtMidi's JACK client made without a server reports
 // on standard error and leaks, and one made right after the process's last JACK client closed does
 // not get its process callback run. Null when no server runs.
@@ -77,7 +67,7 @@ RtMidi* MidiPort::client() {
   try {
     midi_ = make_();
     // With a handler set RtMidi reports through it instead of printing and throwing.
-    midi_->setErrorCallback(&logRtMidiError, const_cast<char*>(module_));
+    midi_->setErrorCallback(&MidiPort::onError, this);
   } catch (const std::exception& e) {
     fail("cannot start", e);
     make_ = nullptr;  // it would fail the same way again
@@ -88,6 +78,17 @@ RtMidi* MidiPort::client() {
 void MidiPort::stop() {
   make_ = nullptr;
   midi_.reset();
+}
+
+void MidiPort::onError(RtMidiError::Type type, const std::string& text, void* port) {
+  if (type == RtMidiError::DEBUG_WARNING) return;
+  MidiPort& self = *static_cast<MidiPort*>(port);
+  if (type == RtMidiError::WARNING) {
+    ofLogWarning(self.module_, text);
+  } else {
+    self.errorSeen_ = true;
+    ofLogError(self.module_, text);
+  }
 }
 
 void MidiPort::fail(const char* what, const std::exception& e) const {
@@ -148,7 +149,26 @@ bool MidiPort::open(const std::string& storedName) {
   return open(static_cast<unsigned int>(index));
 }
 
+bool MidiPort::openVirtual(const std::string& portName) {
+  close();
+  RtMidi* midi = client();
+  if (!midi) {
+    ofLogError(module_, std::string("no MIDI system for the virtual ") + direction_ + " port \"" + portName + "\"");
+    return false;
+  }
+  errorSeen_ = false;
+  try {
+    midi->openVirtualPort(portName);
+  } catch (const std::exception& e) {
+    fail("opening a virtual port", e);
+    return false;
+  }
+  virtualOpen_ = !errorSeen_;
+  return virtualOpen_;
+}
+
 void MidiPort::close() {
+  virtualOpen_ = false;
   if (!midi_) return;
   try {
     midi_->closePort();
@@ -157,4 +177,4 @@ void MidiPort::close() {
   }
 }
 
-bool MidiPort::isOpen() const { return midi_ && midi_->isPortOpen(); }
+bool MidiPort::isOpen() const { return midi_ && (virtualOpen_ || midi_->isPortOpen()); }

@@ -4,6 +4,7 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ class MidiPort {
   // `module` names the log lines, `direction` ("input" or "output") the messages, `ownPortName` the
   // port this client opens.
   MidiPort(const char* module, const char* direction, const char* ownPortName);
+  // RtMidi's error handler holds the port's address.
+  MidiPort(const MidiPort&) = delete;
+  MidiPort& operator=(const MidiPort&) = delete;
 
   // How to make the RtMidiIn or RtMidiOut client. It is made now, or under JACK when first needed once
   // a JACK server runs: RtMidi's JACK client made without a server reports on standard error and leaks.
@@ -48,10 +52,14 @@ class MidiPort {
   void logList();
   bool open(unsigned int index);
   bool open(const std::string& storedName);
+  // A port of this client's own, named portName, that other programs connect to (ALSA sequencer or
+  // JACK); RtMidi offers it for both.
+  bool openVirtual(const std::string& portName);
   void close();
   bool isOpen() const;
 
  private:
+  static void onError(RtMidiError::Type type, const std::string& text, void* port);
   using Owned = std::unique_ptr<RtMidi, void (*)(RtMidi*)>;
   void fail(const char* what, const std::exception& e) const;
 
@@ -60,4 +68,7 @@ class MidiPort {
   const char* ownPortName_;
   std::function<Owned()> make_;
   Owned midi_{nullptr, nullptr};  // null until made
+  bool virtualOpen_ = false;
+  // Set by RtMidi's error handler, which reports instead of throwing; RtMidi may call it on its threads.
+  std::atomic<bool> errorSeen_{false};
 };

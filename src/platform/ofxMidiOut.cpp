@@ -30,6 +30,7 @@ std::vector<std::string> ofxMidiOut::getOutPortList() { return port_.list(); }
 void ofxMidiOut::listOutPorts() { port_.logList(); }
 bool ofxMidiOut::openPort(unsigned int portNumber) { return port_.open(portNumber); }
 bool ofxMidiOut::openPort(const std::string& portName) { return port_.open(portName); }
+bool ofxMidiOut::openVirtualPort(const std::string& portName) { return port_.openVirtual(portName); }
 void ofxMidiOut::closePort() { port_.close(); }
 bool ofxMidiOut::isOpen() const { return port_.isOpen(); }
 

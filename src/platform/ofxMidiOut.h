@@ -25,6 +25,9 @@ class ofxMidiOut {
   // Each closes the open port first. A failure is logged and returns false, with no port open.
   bool openPort(unsigned int portNumber = 0);
   bool openPort(const std::string& portName);  // matched as ofxMidiIn::openPort matches
+  // A port of the program's own, portName, that receivers connect to; it is not in the port list.
+  bool openVirtualPort(const std::string& portName);
+  // Under JACK, closing waits (about a second at most) until what was sent has left.
   void closePort();
   bool isOpen() const;
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "app_fixture.h"
@@ -174,4 +175,38 @@ TEST_F(LinkSession, APeerAgreesOnTempoAndPhase) {
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(heard);
   EXPECT_THAT(log, HasSubstr("[notice ] bpmChanged: 112.5\n"));
+}
+
+// A peer that sets absurd tempos, and one that changes tempo a thousand times a second: the session's
+// tempo stays a usable number and the beat within the bar stays 1 to 4.
+TEST_F(LinkSession, AMisbehavingPeerLeavesTheGridSane) {
+  runSetup();
+  ofx::AbletonLink peer;
+  ASSERT_TRUE(eventually([&] { return app->link.getNumPeers() == 1 && peer.getNumPeers() == 1; }));
+
+  const auto gridIsSane = [&] {
+    frame();
+    app->takeBeatWithinBar();
+    const double bpm = app->link.getBPM();
+    const double phase = app->linkPhaseSnapshot.load();
+    const int beat = app->beatMarker.load();
+    return std::isfinite(bpm) && bpm > 0.0 && std::isfinite(phase) && phase >= 0.0 && phase < 4.0 && beat >= 1 &&
+           beat <= 4;
+  };
+  testing::internal::CaptureStdout();
+  for (const double absurd : {1e9, 0.0, -120.0, 1e-9, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    peer.setBPM(absurd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(gridIsSane()) << absurd << " gave " << app->link.getBPM();
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (int change = 0; std::chrono::steady_clock::now() < end; ++change) {
+    peer.setBPM(change % 2 == 0 ? 60.0 : 180.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (change % 50 == 0) {
+      EXPECT_TRUE(gridIsSane());
+    }
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(gridIsSane());
 }

@@ -101,7 +101,7 @@ TEST_F(AboutScreen, DrawsThePanelTheLogoAtHalfSizeAndTheTextInItsColours) {
   bool versionShown = false;
   for (const ofRecordedDraw& text : texts) {
     if (isRed(text.color)) ++red;
-    if (text.text == std::string("Version ") + kCutgraphVersion) versionShown = true;
+    if (text.text == std::string("Version ") + cutgraphVersion()) versionShown = true;
     if (text.text == "Practice " || text.text == "visualize " || text.text == "analyze ") {
       EXPECT_TRUE(isRed(text.color)) << text.text;
     }

@@ -1,0 +1,243 @@
+// Saving and opening sessions on the application object, through a stand-in file dialog: what reaches
+// the disk, what reaches the history, and what the user is told.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "TemporaryFolder.h"
+#include "data_folder.h"
+#include "ofApp.h"
+#include "session_file.h"
+#include "stand_in_dialog.h"
+
+namespace {
+
+constexpr size_t kHistory = 7872;
+
+HistorySnapshot countingHistory(size_t entries, float start) {
+  HistorySnapshot history;
+  for (size_t i = 0; i < entries; ++i) {
+    const float value = start + static_cast<float>(i);
+    for (auto* values : {&history.position, &history.pitch, &history.beatSamplePos, &history.scratchSamplePos,
+                         &history.velocity, &history.beatGrid}) {
+      values->push_back(value);
+    }
+    history.xfader.push_back(i % 3 ? 127 : 0);
+  }
+  return history;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// An application paused on its main screen with the history as a running program holds it: 7872
+// entries per queue, each queue counting up from its own start.
+class Sessions : public testing::Test {
+ protected:
+  void SetUp() override {
+    publicFolder_.emplace("PUBLIC", folder.path().c_str());
+    useDataFolder();
+    app = std::make_unique<ofApp>();
+    app->appState = ofApp::kMainScreen;
+    app->fillHistoryWithZeros();
+    for (int frame = 0; frame < 10; ++frame) app->trimHistory();
+    app->storeHistory(countingHistory(kHistory, 1000.0f));
+    before = history();
+  }
+
+  HistorySnapshot history() {
+    HistorySnapshot now;
+    app->copyHistory(now);
+    return now;
+  }
+
+  // Runs the key's command and returns what it wrote to standard output.
+  std::string press(int key) {
+    testing::internal::CaptureStdout();
+    app->keyPressed(key);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  std::string saveAs(const std::string& name, const HistorySnapshot& contents) {
+    const std::string path = folder.file(name);
+    writeText(path, writeSessionBytes(contents));
+    return path;
+  }
+
+  TemporaryFolder folder;
+  std::optional<ScopedEnvironment> publicFolder_;
+  StandInDialog dialog;
+  std::unique_ptr<ofApp> app;
+  HistorySnapshot before;
+};
+
+TEST_F(Sessions, TheSKeySavesAllSevenQueuesAsTheyStoodAtThePress) {
+  dialog.answer(folder.file("take 1"));
+  const std::string output = press('s');
+  EXPECT_TRUE(contains(output, "Session Saved!"));
+  EXPECT_EQ(dialog.lastArguments(), (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite",
+                                                              "--title=Save session",
+                                                              "--filename=My_scratch_session"}));
+  const std::string saved = readText(folder.file("take 1.cgs"));
+  EXPECT_EQ(saved, writeSessionBytes(before));
+
+  // Saving again under the same name replaces the file with the same bytes; a typed extension gets
+  // another one.
+  press('s');
+  EXPECT_EQ(readText(folder.file("take 1.cgs")), saved);
+  dialog.answer(folder.file("take 2.cgs"));
+  press('s');
+  EXPECT_EQ(readText(folder.file("take 2.cgs.cgs")), saved);
+  EXPECT_TRUE(app->userNotices.empty());
+}
+
+// A user takes half a second in the save dialog while capture runs: the audio thread appends all the
+// while, and the file holds the seven queues in step as they stood at the key press.
+TEST_F(Sessions, CaptureRunsOnWhileTheSaveDialogIsOpen) {
+  app->decoderSetupFrames = 256;
+  app->timecodeReader.setup(44100, 256, "serato_2a");
+  app->paused = false;
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    std::vector<float> silence(2 * 256, 0.0f);
+    while (!stop) {
+      app->audioIn(silence.data(), 256, 2);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  dialog.answer(folder.file("take"), 0.5);
+  press('s');
+  const size_t afterDialog = history().position.size();
+  stop = true;
+  audio.join();
+
+  const SessionRead saved = readSessionBytes(readText(folder.file("take.cgs")));
+  ASSERT_EQ(saved.counts.size(), 7u);
+  for (size_t section = 1; section < 6; ++section) EXPECT_EQ(saved.counts[section], saved.counts[0]) << section;
+  EXPECT_GE(saved.counts[0], kHistory);
+  EXPECT_GT(afterDialog, saved.counts[0] + 100) << "the audio thread waited for the dialog";
+}
+
+TEST_F(Sessions, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
+  const std::string old = "an earlier session";
+  writeText(folder.file("protected.cgs"), old);
+  ASSERT_EQ(chmod(folder.file("protected.cgs").c_str(), 0444), 0);
+  for (const std::string& chosen : {folder.file("protected"), folder.file("no such folder/take")}) {
+    app->userNotices.clear();
+    dialog.answer(chosen);
+    const std::string output = press('s');
+    EXPECT_FALSE(contains(output, "Session Saved!")) << chosen;
+    ASSERT_EQ(app->userNotices.size(), 1u) << chosen;
+    EXPECT_TRUE(contains(app->userNotices.front(), chosen + ".cgs"));
+  }
+  EXPECT_EQ(readText(folder.file("protected.cgs")), old);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"protected.cgs"}));
+
+  // A cancelled dialog writes nothing and says nothing.
+  app->userNotices.clear();
+  dialog.cancel();
+  EXPECT_EQ(press('s'), "");
+  EXPECT_TRUE(app->userNotices.empty());
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"protected.cgs"}));
+}
+
+TEST_F(Sessions, OpeningStoresTheFileFromTheOldestEntryOnAndContinuesThePositions) {
+  HistorySnapshot file = countingHistory(kHistory + 128, 0.5f);  // the last 128 are dropped
+  file.position.resize(100);                                      // the rest keeps its entries
+  file.pitch.clear();
+  dialog.answer(saveAs("take 1.cgs", file));
+
+  const std::string output = press('o');
+  EXPECT_EQ(dialog.lastArguments(), (std::vector<std::string>{"--file-selection", "--title=Open session",
+                                                              "--filename=" + folder.path() +
+                                                                  "/Documents/Dorvane/sessions/"}));
+  EXPECT_EQ(app->sessionName, "take 1.cgs");
+  EXPECT_TRUE(contains(output, "Position array size 100\nPitch array size 0\nXfader array size 8000\n"
+                               "Beatposition array size 8000\nSampleposition array size 8000\n"
+                               "Velocity array size 8000\nGrid array size 8000\n"));
+  EXPECT_TRUE(contains(output, "Session (rev 2) read succesfully!"));
+
+  const HistorySnapshot after = history();
+  HistorySnapshot expected = before;
+  std::copy(file.position.begin(), file.position.end(), expected.position.begin());
+  using Section = std::pair<std::vector<float>*, const std::vector<float>*>;
+  for (const Section& section : {Section{&expected.beatSamplePos, &file.beatSamplePos},
+                                 Section{&expected.scratchSamplePos, &file.scratchSamplePos},
+                                 Section{&expected.velocity, &file.velocity}, Section{&expected.beatGrid, &file.beatGrid}}) {
+    std::copy(section.second->begin(), section.second->begin() + kHistory, section.first->begin());
+  }
+  std::copy(file.xfader.begin(), file.xfader.begin() + kHistory, expected.xfader.begin());
+  EXPECT_EQ(after.position, expected.position);
+  EXPECT_EQ(after.pitch, before.pitch);
+  EXPECT_EQ(after.xfader, expected.xfader);
+  EXPECT_EQ(after.velocity, expected.velocity);
+  EXPECT_EQ(after.beatGrid, expected.beatGrid);
+  // The decoder has not moved, so the next position captured is the newest entry.
+  EXPECT_EQ(app->positionOffset.load(), before.position.back());
+
+  // A file whose positions fill the history: capture continues from its value at index 7871.
+  dialog.answer(saveAs("full.cgs", countingHistory(kHistory, 0.25f)));
+  press('o');
+  EXPECT_EQ(app->positionOffset.load(), 0.25f + 7871.0f);
+}
+
+TEST_F(Sessions, OtherFilesLeaveTheHistoryAsItIs) {
+  // Not a session file: a log line, and the name is forgotten.
+  writeText(folder.file("notes.cgs"), "Dorvane CG Sessio");
+  dialog.answer(folder.file("notes.cgs"));
+  EXPECT_TRUE(contains(press('o'), "NOT A SESSION FILE!"));
+  EXPECT_EQ(app->sessionName, "-");
+
+  // Cancelled: nothing at all.
+  dialog.cancel();
+  EXPECT_EQ(press('o'), "");
+  EXPECT_EQ(app->sessionName, "-");
+
+  // Unreadable (a folder): the user is told; the chosen name stays.
+  std::filesystem::create_directory(folder.file("folder.cgs"));
+  dialog.answer(folder.file("folder.cgs"));
+  press('o');
+  EXPECT_EQ(app->sessionName, "folder.cgs");
+  ASSERT_EQ(app->userNotices.size(), 1u);
+  EXPECT_EQ(history().position, before.position);
+  EXPECT_EQ(history().beatGrid, before.beatGrid);
+}
+
+TEST_F(Sessions, OldAndCutFilesStoreWhatTheyHold) {
+  // Revision 1: six sections; the beat grid stays.
+  std::string bytes = writeSessionBytes(countingHistory(10, 0.0f));
+  bytes[23] = '1';
+  writeText(folder.file("old.cgs"), bytes);
+  dialog.answer(folder.file("old.cgs"));
+  const std::string output = press('o');
+  EXPECT_TRUE(contains(output, "Session (rev 1) read succesfully!"));
+  EXPECT_FALSE(contains(output, "Grid array size"));
+  EXPECT_EQ(history().beatGrid, before.beatGrid);
+  EXPECT_EQ(history().velocity[9], 9.0f);
+
+  // Cut inside the pitch section, after its fourth value: whole values only, and the user is told
+  // instead of a success line.
+  app->storeHistory(before);
+  const HistorySnapshot written = countingHistory(10, 0.5f);
+  bytes = writeSessionBytes(written);
+  bytes.resize(55 + 3 + 4 * 10 + 10 + 10 + 3 + 4 * 4 + 2);
+  writeText(folder.file("cut.cgs"), bytes);
+  dialog.answer(folder.file("cut.cgs"));
+  EXPECT_FALSE(contains(press('o'), "read succesfully"));
+  ASSERT_EQ(app->userNotices.size(), 1u);
+  EXPECT_TRUE(contains(app->userNotices.front(), "cut.cgs"));
+  const HistorySnapshot after = history();
+  EXPECT_EQ(std::vector<float>(after.position.begin(), after.position.begin() + 10), written.position);
+  EXPECT_EQ(std::vector<float>(after.pitch.begin(), after.pitch.begin() + 5),
+            (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 1004.0f}));
+  EXPECT_EQ(after.xfader, before.xfader);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// settings.xml as the program reads it at start-up: the file in the data folder, every key through the
+// settings table, then the application's own sound values. One application object serves every input
+// (it joins Link, so the fuzzer runs inside the loopback-only namespace).
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ofApp.h"
+#include "ofEvents.h"
+
+namespace {
+
+ofApp* app = nullptr;
+std::filesystem::path settingsFile;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/cutgraph-fuzz-settings-XXXXXX";
+  const std::filesystem::path publicFolder = mkdtemp(pattern);
+  setenv("PUBLIC", publicFolder.c_str(), 1);
+  const std::filesystem::path dataFolder = publicFolder / "Documents" / "Dorvane";
+  std::filesystem::create_directories(dataFolder);
+  settingsFile = dataFolder / "settings.xml";
+  // The application leaves the framework's events when it goes, so it must go before they do: the
+  // events exist before it, and exit handlers run in reverse order.
+  ofEvents();
+  app = new ofApp();
+  std::atexit([] { delete app; });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  {
+    std::ofstream file(settingsFile, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  app->loadSettings();
+  // Whatever the file held, the values the stream, the decoder and the main loop take stay usable.
+  if (app->streamSampleRate == 0 || app->streamBufferSize == 0 || app->streamBufferSize > 512 ||
+      app->customFrameRate < 30 || app->customFrameRate > 120) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,45 @@
+#include "stand_in_dialog.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+StandInDialog::StandInDialog(const std::string& program, bool alone) {
+  // Shell built-ins only (but for sleep, for a pause), so that it runs with nothing else on PATH.
+  const std::string script = folder_.file(program);
+  writeText(script, "#!/bin/sh\n"
+                    "dir='" + folder_.path() + "'\n"
+                    "printf '%s\\n' \"$#\" \"$@\" > \"$dir/arguments\"\n"
+                    "if [ -e /proc/$$/fd/100 ]; then echo yes; else echo no; fi > \"$dir/fd100\"\n"
+                    "read -r status < \"$dir/status\"\n"
+                    "read -r pause < \"$dir/pause\"\n"
+                    "[ \"$pause\" = 0 ] || sleep \"$pause\"\n"
+                    "if [ -s \"$dir/answer\" ]; then read -r answer < \"$dir/answer\"; printf '%s\\n' \"$answer\"; fi\n"
+                    "exit \"$status\"\n");
+  chmod(script.c_str(), 0755);
+  cancel();
+  const std::string path = alone ? folder_.path() : folder_.path() + ":" + std::getenv("PATH");
+  path_.emplace("PATH", path.c_str());
+}
+
+void StandInDialog::setAnswer(const std::string& path, int status, double pauseSeconds) {
+  writeText(folder_.file("answer"), path.empty() ? "" : path + "\n");
+  writeText(folder_.file("status"), std::to_string(status) + "\n");
+  std::ostringstream pause;
+  pause << pauseSeconds << "\n";
+  writeText(folder_.file("pause"), pause.str());
+}
+
+bool StandInDialog::lastRunHadDescriptor100() const { return readText(folder_.file("fd100")) == "yes\n"; }
+
+std::optional<std::vector<std::string>> StandInDialog::lastArguments() const {
+  if (!std::filesystem::exists(folder_.file("arguments"))) return std::nullopt;
+  std::istringstream record(readText(folder_.file("arguments")));
+  std::string line;
+  std::getline(record, line);
+  std::vector<std::string> arguments(std::stoul(line));
+  for (std::string& argument : arguments) std::getline(record, argument);
+  return arguments;
+}

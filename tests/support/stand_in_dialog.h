@@ -1,0 +1,31 @@
+#pragma once
+// A stand-in for the desktop's file dialog program, first on PATH for the life of the object (or alone
+// on it, to hide the real ones). It records the arguments of its last run, the count first and then
+// each argument on a line of its own, and whether it inherited file descriptor 100, and answers as the test said: a path on its standard output and
+// an exit status (0 chosen, 1 cancelled), after a pause if asked for (a user taking their time).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TemporaryFolder.h"
+
+class StandInDialog {
+ public:
+  // program: "zenity" or "kdialog". alone: PATH holds only the stand-in's folder while it lives.
+  explicit StandInDialog(const std::string& program = "zenity", bool alone = false);
+
+  // A pause needs sleep on PATH: not with the stand-in alone.
+  void answer(const std::string& path, double pauseSeconds = 0.0) { setAnswer(path, 0, pauseSeconds); }
+  void cancel() { setAnswer("", 1, 0.0); }
+  // The arguments of the last run, the program's name left out; nothing when it has not run.
+  std::optional<std::vector<std::string>> lastArguments() const;
+  // Whether the last run inherited an open file descriptor 100.
+  bool lastRunHadDescriptor100() const;
+
+ private:
+  void setAnswer(const std::string& path, int status, double pauseSeconds);
+
+  TemporaryFolder folder_;
+  std::optional<ScopedEnvironment> path_;
+};

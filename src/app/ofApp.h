@@ -24,6 +24,7 @@
 #include <imgui.h>
 
 #include "TimecodeReader.h"
+#include "about_text.h"
 #include "audio_mix.h"
 #include "curve_window.h"
 #include "history_ring.h"
@@ -662,30 +663,42 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ofColor beatLineColor{255, 255, 255, 255};
 
   // ---------------------------------------------------------------------------------------------
-  // Setup wizard and mixer presets (wizard.cpp). Main thread only.
+  // Setup wizard and mixer presets (wizard.cpp; mixer_names.cpp finds a preset's names on this system).
+  // Main thread only.
   void setupPresetData();
   void setupWizard();
+  // Live capture from the newest entry with the beat loop in step with Link: the wizard's last button,
+  // the same steps as the session bar's record button.
+  void startLiveCapture();
   bool wizardOpen = true;
   int wizardStep = 1;
   int presetListHeight = 7;
-  std::array<djMixer, 8> mixerPresets;
-  djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "loopMIDI Port 1", 5, 40, 3, 4, 5, 6, 1, 2};
+  std::array<djMixer, 7> mixerPresets;
+  // Only its MIDI port and crossfader controller are used: a DVS's MIDI for the Traktor Kontrol Z2, which
+  // reaches this program through the ALSA sequencer's own router port.
+  djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Midi Through Port-0", 5, 40, 3, 4, 5, 6, 1, 2};
+  int pickList_current = -1;         // the mixer list's row, -1 none; kept while the program runs
+  int wizardDecoderChoice = -1;      // the record choice the record page last set the decoder up for
+  bool wizardHeardCrossfader = false;  // a crossfader message arrived since the mixer was chosen
+  bool wizardPolarityUntested = false;  // "Finish Setup" had no crossfader message to judge by
 
   // ---------------------------------------------------------------------------------------------
-  // Splash, About and MIDI-learn screens (splash.cpp; about.cpp, learn.cpp). Main thread only.
+  // Splash, About and MIDI-learn screens (splash.cpp; about.cpp with its text in about_text.cpp,
+  // learn.cpp). Main thread only.
   void drawAbout();
   void drawLearn();
   // A click on the About screen: a link opens its page and the screen stays; anywhere else returns to
   // the main screen.
   void aboutClicked(int x, int y);
+  // The About text placed for this window, font and logo: what drawAbout draws and aboutClicked tests.
+  std::vector<AboutLine> layOutAboutPage();
+  std::string aboutText;
   ofTrueTypeFont font;
   ofImage splashImage;
   ofImage logoImage;
   float splashWidth = 0.0f;
   float splashHeight = 0.0f;
   float imageScaleDiv = 1.0f;
-  int markupX = 0;
-  int markupWidth = 0;
   int learnLineHeight = 20;
 
   // ---------------------------------------------------------------------------------------------

@@ -34,6 +34,7 @@ void ofApp::setup() {
   for (const std::string& problem : addInterfaceFonts(uiScale)) tellUser(problem);
   gui.setup(nullptr, true);
   setUITheme();
+  setupPresetData();
   ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
 
   if (font.load(systemTextFontPath(), uiScale, true, true, false, 0.3f, 0)) {

@@ -241,7 +241,13 @@ void ofTrueTypeFont::drawString(const std::string& text, float x, float y) {
     }
     pen += glyph->advance;
   }
-  ofGetCurrentRenderer().drawText(text, x, y, atlas_, quads);
+  // The glyphs are coverage in the texture's alpha: text is always drawn blended, as the framework's
+  // font does, and the blending in force is put back.
+  ofRenderer& renderer = ofGetCurrentRenderer();
+  const bool blending = renderer.getBlending();
+  renderer.setBlending(true);
+  renderer.drawText(text, x, y, atlas_, quads);
+  renderer.setBlending(blending);
 }
 
 float ofTrueTypeFont::stringWidth(const std::string& text) const {

@@ -117,6 +117,12 @@ TEST_F(FontTest, DrawStringRecordsTextOnItsBaseline) {
   EXPECT_EQ(texts[0].text, "Cutgraph");
   EXPECT_EQ(texts[0].x, 12);
   EXPECT_EQ(texts[0].y, 34);
+
+  // The glyphs' edges are alpha: text is blended also where blending is off, which stays off.
+  recorder.setBlending(false);
+  font.drawString("blended", 0, 0);
+  EXPECT_TRUE(recorder.texts().back().blending);
+  EXPECT_FALSE(recorder.getBlending());
 }
 
 TEST(FontLoadTest, AMissingFileLeavesTheFontUnloaded) {

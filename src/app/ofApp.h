@@ -603,8 +603,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // ---------------------------------------------------------------------------------------------
   // Session controls bar and status windows (session_bar.cpp with its button labels in
   // session_bar_items.h and its sliders in clamped_slider.h; debug_window.cpp). Main thread only. Of
-  // what other threads write they read the atomics cutCount and crossfaderState, and the newest pitch
-  // under historyLock.
+  // what other threads write they read the atomics cutCount, crossfaderState and xfaderGain, and the
+  // newest pitch from the history ring.
   void sessionInformation();
   void mainInfo();
   void devDebugUI();

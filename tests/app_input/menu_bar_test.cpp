@@ -129,6 +129,10 @@ TEST_F(MenuBar, StartStopRunsAndStopsAReplayAlsoWhileCapturing) {
 
 TEST_F(MenuBar, XfaderMidiLearnClosesPreferencesAndTheLearnScreenFollows) {
   app->prefsOpen = true;
+  // The Audio tab's first showing tries the configured device; the notice that none opens here would
+  // take the focus and close the menu.
+  driver->frame(2);
+  app->userNotices.clear();
   EXPECT_TRUE(choose({"Tools", "X-fader MIDI Learn"}));
   EXPECT_FALSE(app->prefsOpen);
   // The request is taken by the next update, which the frames after the click have run.

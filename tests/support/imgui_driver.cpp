@@ -31,14 +31,19 @@ ImGuiID ImGuiDriver::idOf(const std::string& window, std::initializer_list<std::
 std::optional<ImRect> ImGuiDriver::locate(const std::string& windowName, ImGuiID id) {
   ImGuiWindow* inWindow = window(windowName);
   if (inWindow == nullptr) return std::nullopt;
-  // The library records the rectangle of the item that has the navigation focus as it draws it.
+  // The library records the rectangle of the item that has the navigation focus as it draws it. A
+  // window that appears in that frame takes the focus: then the next frame is asked again.
   ImGuiContext& context = *ImGui::GetCurrentContext();
-  context.NavWindow = inWindow;
-  context.NavId = id;
-  context.NavIdIsAlive = false;
-  frame();
-  if (context.NavId != id || !context.NavIdIsAlive || context.NavWindow == nullptr) return std::nullopt;
-  return ImGui::WindowRectRelToAbs(context.NavWindow, context.NavWindow->NavRectRel[context.NavLayer]);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    context.NavWindow = inWindow;
+    context.NavId = id;
+    context.NavIdIsAlive = false;
+    frame();
+    if (context.NavId == id && context.NavIdIsAlive && context.NavWindow != nullptr) {
+      return ImGui::WindowRectRelToAbs(context.NavWindow, context.NavWindow->NavRectRel[context.NavLayer]);
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<ImRect> ImGuiDriver::reach(const std::string& windowName, ImGuiID id) {

@@ -667,8 +667,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Main thread only.
   void setupPresetData();
   void setupWizard();
-  // Live capture from the newest entry with the beat loop in step with Link: the wizard's last button,
-  // the same steps as the session bar's record button.
+  // Live capture from the newest entry with the beat loop in step with Link: the wizard's last button
+  // and the session bar's record button.
   void startLiveCapture();
   bool wizardOpen = true;
   int wizardStep = 1;

@@ -363,9 +363,9 @@ void ofApp::setupPresetData() {
 }
 
 void ofApp::startLiveCapture() {
-  audioPlaying = false;
-  paused = false;
-  scrollOffset = 0;
+  audioPlaying.store(false);
+  paused.store(false);
+  scrollOffset.store(0);
   realignBeatToLink();
 }
 

@@ -149,7 +149,7 @@ TEST_F(KeyCommands, EachKeyRunsItsCommandOnlyInItsMode) {
 
 // The cue, nudge and replay commands themselves belong to audio output and replay; with them in place
 // these are the keys' effects in audio playback mode.
-TEST_F(KeyCommands, DISABLED_TheCueNudgeAndReplayKeysInAudioPlaybackMode) {
+TEST_F(KeyCommands, TheCueNudgeAndReplayKeysInAudioPlaybackMode) {
   const KeyCase cases[] = {
       {kAudio, '0', [](Commanded& c) { c.scratchCueOffset = 0.0f; c.nudgeOffset = 0.0f; }},
       {kAudio, '-', [](Commanded& c) { c.scratchCueOffset -= 0.0025f; c.nudgeOffset -= 0.0025f; }},

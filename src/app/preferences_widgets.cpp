@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "clamped_slider.h"
+
 namespace preferences {
 
 namespace {
@@ -31,7 +33,7 @@ bool sliderInt(const char* label, int* value, int lowest, int highest) {
 }
 
 bool sliderFloat(const char* label, float* value, float lowest, float highest, const char* format) {
-  return ImGui::SliderFloat(label, value, lowest, highest, format, ImGuiSliderFlags_AlwaysClamp);
+  return sliderFloatInRange(label, value, lowest, highest, format);
 }
 
 void tooltip(const char* text) {

@@ -68,9 +68,15 @@ TEST(TimecodeReaderThreads, FormatChangesDuringPlayLeaveAWorkingReader) {
             EXPECT_TRUE(std::isfinite(reader.getPitch() + reader.getVelocity() + reader.getRelative()));
         }
         reader.setup(rate, maxFrames, "serato_2a");
-        audio.waitForUpdates(100);
-        EXPECT_NEAR(reader.getPitch(), 1.0f, 0.01f);
-        EXPECT_TRUE(reader.isAbsoluteValid());
+        // Where the buffers wrap round the record jumps back two seconds, and the decoder rightly
+        // loses its position and pitch for a few buffers; a working reader finds both again within
+        // one round.
+        bool working = false;
+        for (int n = 0; n < 200 && !working; ++n) {
+            audio.waitForUpdates(1);
+            working = reader.isAbsoluteValid() && std::fabs(reader.getPitch() - 1.0f) < 0.01f;
+        }
+        EXPECT_TRUE(working) << "pitch " << reader.getPitch() << ", position valid " << reader.isAbsoluteValid();
     }
     testing::internal::GetCapturedStderr();
 }

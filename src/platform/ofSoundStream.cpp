@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "jackConnections.h"
 #include "ofLog.h"
 #include "soundDevices.h"
 
 namespace {
 
 const char* const kModule = "ofSoundStream";
-// Under JACK the stream is a client of this name; other clients connect to its ports by it.
+// Under JACK the stream is a client of this name ("cutgraph-2" and on while one of that name runs);
+// other clients connect to its ports by it.
 const char* const kClientName = "cutgraph";
 // Far above what any interface offers, and keeps the rounding from overflowing.
 constexpr unsigned int kLargestBufferSize = 1u << 16;
@@ -108,6 +110,12 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     options.priority = 1;
     options.numberOfBuffers = settings.numBuffers;
     options.streamName = kClientName;
+    if (api == ofSoundDevice::Api::JACK) {
+      // RtAudio would connect by a pattern built from the device's name, which also catches other
+      // clients' ports: the stream wires its own ports once it runs.
+      options.flags |= RTAUDIO_JACK_DONT_CONNECT;
+      options.streamName = unusedJackClientName(kClientName);
+    }
     unsigned int frames = roundUpToPowerOfTwo(settings.bufferSize);
     const unsigned int rate = rateToOpen(inDevice ? *inDevice : *outDevice, settings.sampleRate);
 
@@ -120,6 +128,14 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
                        rate, &frames, &ofSoundStream::onBuffer, &audioThread_, &options);
     bufferSize_ = frames;
     audio_->startStream();
+    if (api == ofSoundDevice::Api::JACK) {
+      const std::string problem = connectJackStream({options.streamName, inDevice ? inDevice->name : "", inChannels,
+                                                     outDevice ? outDevice->name : "", outChannels});
+      if (!problem.empty()) {
+        stop();
+        return fail(problem);
+      }
+    }
   } catch (const std::exception& e) {
     return fail(e.what());  // resetting audio_ closes a stream that opened but did not start
   }

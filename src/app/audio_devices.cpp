@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "maxiSettings.h"
+#include "ofElapsedTime.h"
 #include "ofApp.h"
 #include "settings_numbers.h"
 
@@ -16,6 +17,9 @@ namespace {
 constexpr unsigned int kRateForZero = 44100;
 constexpr unsigned int kTraktorZ2Rate = 48000;
 const char* const kTraktorZ2 = "Traktor Kontrol Z2";
+// Often enough that capture resumes soon after the server is back, seldom enough that a missing server
+// costs nothing.
+constexpr uint64_t kStreamRetryMillis = 2000;
 // A timecode pair needs two input channels.
 constexpr unsigned int kFewestInputChannels = 2;
 
@@ -183,4 +187,31 @@ void ofApp::followRunningStream() {
   if (streamSampleRate != decoderSampleRate || streamBufferSize != decoderSetupFrames.load()) {
     setupDecoder(streamSampleRate);
   }
+}
+
+void ofApp::keepStreamAlive() {
+  const uint64_t now = ofGetElapsedTimeMillis();
+  if (soundStream.takeServerLoss()) {
+    streamServerLost = true;
+    nextStreamRetryMillis = now + kStreamRetryMillis;
+    // JACK MIDI ports went with the server; their clients must go before a new server starts.
+    const bool inputLeft = midiIn.leaveJackServer();
+    const bool outputLeft = midiOut.leaveJackServer();
+    midiLeftJackServer = inputLeft || outputLeft;
+    tellUser("The JACK server stopped. Capture waits until it is back; the history is kept and can be saved.");
+    return;
+  }
+  if (!streamServerLost || now < nextStreamRetryMillis) return;
+  nextStreamRetryMillis = now + kStreamRetryMillis;
+  // Only a running server is worth a set-up, which would log its failure at every try.
+  if (soundStream.getDeviceList(ofSoundDevice::Api::JACK).empty() || !soundStream.setup(streamSettings)) return;
+  streamServerLost = false;
+  audioDeviceError = false;
+  followRunningStream();
+  if (midiLeftJackServer) {
+    openMidiPort();
+    openMidiOutput();
+    midiLeftJackServer = false;
+  }
+  tellUser("The JACK server is back; capture goes on.");
 }

@@ -3,6 +3,7 @@
 #include "ofApp.h"
 
 void ofApp::update() {
+  keepStreamAlive();
   trimHistory();
   takeScreenRequests();
   updateSaveFlash();

@@ -135,6 +135,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void openAudioDevice();      // the Audio tab and the setup wizard
   void openOnboardAudioOut();  // output on the default output device, when onboardAudioOut is set
   void changeDecoder(unsigned int sampleRate);
+  // update: tells the user when the JACK server under the stream goes, and opens the same stream (and
+  // the JACK MIDI ports) again once a server answers (a try every kStreamRetryMillis); capture and the
+  // history wait meanwhile.
+  void keepStreamAlive();
 
   // Guards itself: setup (main thread) swaps a new decoder in while update (audio thread) skips that
   // one buffer instead of waiting; the results are atomics any thread may read.
@@ -149,6 +153,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int skippedInputDevices = 0;
   std::string audioDeviceName;
   bool audioDeviceError = false;  // no device matched, or the stream did not open
+  bool streamServerLost = false;
+  uint64_t nextStreamRetryMillis = 0;
+  bool midiLeftJackServer = false;  // the MIDI ports to open again with the stream
   // The device's channel counts. The openers change them only while no stream is open, and the audio
   // callbacks are handed their own counts, which they use as the buffers' strides.
   int inputChannelCount = 0;

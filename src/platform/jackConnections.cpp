@@ -9,6 +9,7 @@ namespace {
 
 // A short-lived client of its own does the wiring: RtAudio does not hand out the stream's client.
 const char* const kWiringClientName = "cutgraph-wiring";
+const char* const kWatchClientName = "cutgraph-watch";
 // Far more instances than anyone runs; stops the search on a server that answers every name as taken.
 constexpr int kMostInstances = 100;
 
@@ -93,4 +94,24 @@ std::string connectJackStream(const JackStreamWiring& wiring) {
     problem = wireDirection(client.get(), wiring.stream, wiring.outDevice, wiring.outChannels, false);
   }
   return problem;
+}
+
+JackServerWatch::JackServerWatch() {
+  jack_status_t status{};
+  client_ = jack_client_open(kWatchClientName, JackNoStartServer, &status);
+  if (!client_) return;
+  jack_on_shutdown(client_, &JackServerWatch::onShutdown, this);
+  if (jack_activate(client_) != 0) {
+    jack_client_close(client_);
+    client_ = nullptr;
+  }
+}
+
+JackServerWatch::~JackServerWatch() {
+  // A server that has gone only needs the client's memory given back; closing does that without it.
+  if (client_) jack_client_close(client_);
+}
+
+void JackServerWatch::onShutdown(void* watch) {
+  static_cast<JackServerWatch*>(watch)->gone_.store(true, std::memory_order_release);
 }

@@ -17,9 +17,6 @@ namespace {
 constexpr unsigned int kRateForZero = 44100;
 constexpr unsigned int kTraktorZ2Rate = 48000;
 const char* const kTraktorZ2 = "Traktor Kontrol Z2";
-// Often enough that capture resumes soon after the server is back, seldom enough that a missing server
-// costs nothing.
-constexpr uint64_t kStreamRetryMillis = 2000;
 // A timecode pair needs two input channels.
 constexpr unsigned int kFewestInputChannels = 2;
 
@@ -193,7 +190,7 @@ void ofApp::keepStreamAlive() {
   const uint64_t now = ofGetElapsedTimeMillis();
   if (soundStream.takeServerLoss()) {
     streamServerLost = true;
-    nextStreamRetryMillis = now + kStreamRetryMillis;
+    nextStreamRetryMillis = now + kDeviceLookMillis;
     // JACK MIDI ports went with the server; their clients must go before a new server starts.
     const bool inputLeft = midiIn.leaveJackServer();
     const bool outputLeft = midiOut.leaveJackServer();
@@ -202,7 +199,7 @@ void ofApp::keepStreamAlive() {
     return;
   }
   if (!streamServerLost || now < nextStreamRetryMillis) return;
-  nextStreamRetryMillis = now + kStreamRetryMillis;
+  nextStreamRetryMillis = now + kDeviceLookMillis;
   // Only a running server is worth a set-up, which would log its failure at every try.
   if (soundStream.getDeviceList(ofSoundDevice::Api::JACK).empty() || !soundStream.setup(streamSettings)) return;
   streamServerLost = false;

@@ -4,6 +4,7 @@
 
 void ofApp::update() {
   keepStreamAlive();
+  watchMidiInput();
   trimHistory();
   takeScreenRequests();
   updateSaveFlash();

@@ -136,7 +136,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void openOnboardAudioOut();  // output on the default output device, when onboardAudioOut is set
   void changeDecoder(unsigned int sampleRate);
   // update: tells the user when the JACK server under the stream goes, and opens the same stream (and
-  // the JACK MIDI ports) again once a server answers (a try every kStreamRetryMillis); capture and the
+  // the JACK MIDI ports) again once a server answers (a try every kDeviceLookMillis); capture and the
   // history wait meanwhile.
   void keepStreamAlive();
 
@@ -156,6 +156,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool streamServerLost = false;
   uint64_t nextStreamRetryMillis = 0;
   bool midiLeftJackServer = false;  // the MIDI ports to open again with the stream
+  // How often a vanished device (the JACK server, the MIDI input port) is looked for.
+  static constexpr uint64_t kDeviceLookMillis = 2000;
   // The device's channel counts. The openers change them only while no stream is open, and the audio
   // callbacks are handed their own counts, which they use as the buffers' strides.
   int inputChannelCount = 0;
@@ -215,6 +217,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void listMidiInputPorts();     // setup: midiDeviceNames and midiDeviceCount
   void openMidiInputAtStart();   // initAfterSettingsLoad, before the audio stream
   void openMidiPort();           // the MIDI tab and the setup wizard
+  // update: every kDeviceLookMillis, tells the user when the chosen port has vanished and opens it
+  // again once a port of that name is back.
+  void watchMidiInput();
+  bool midiInputGone = false;
+  uint64_t nextMidiLookMillis = 0;
   void xfaderMidiLearn();        // each frame of the MIDI-learn screen
   void updateCrossfaderLabel();  // each frame from update: the label, and publishes the settings
   // Copies the crossfader and jog settings below into midiInputShared.

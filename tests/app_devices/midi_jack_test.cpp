@@ -130,3 +130,26 @@ TEST_F(MidiInputOnJack, APortThatVanishesIsToldAndReconnectedWhenItIsBack) {
   ASSERT_EQ(back->wait(std::chrono::seconds(10)), 0) << "the port was not connected again";
   EXPECT_TRUE(waitUntil([&] { return app->midiMessages.size() == 2; })) << "the message after the return is lost";
 }
+
+TEST_F(MidiInputOnJack, AFloodOfControlChangesLeavesOnlyTheCrossfaderAndJogWheelTheyName) {
+  // A second's worth at three messages a millisecond: the crossfader cut open and closed, the jog
+  // wheel turned one tick at a time, and controllers and channels the program does not follow.
+  std::vector<std::string> events;
+  constexpr int kMillis = 1000;
+  for (int ms = 0; ms < kMillis; ++ms) {
+    const std::string at = std::to_string(ms);
+    events.push_back(at + ":3:8:" + (ms % 2 ? "127" : "0"));
+    events.push_back(at + ":1:34:65");
+    events.push_back(at + (ms % 2 ? ":3:9:64" : ":4:8:127"));
+  }
+  events.push_back(std::to_string(kMillis) + ":3:8:0");
+  auto sender = startSender(events);
+  app->midiDeviceName = kSenderPort;
+  app->openMidiInputAtStart();
+  ASSERT_FALSE(app->midiDeviceError);
+  ASSERT_EQ(sender->wait(std::chrono::seconds(20)), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(app->crossfaderState.load(), 0);
+  app->jogWheelUpdate();
+  EXPECT_EQ(app->jogPosition, 1.0 + kMillis) << "every tick counts once";
+}

@@ -6,19 +6,22 @@
 // FrameWithSessionBar: the same history through update() and the whole draw(), the interface with the
 // session controls bar included (its layout and draw lists, not the GL upload).
 // WideCurveMesh: the band of triangles the OpenGL renderer draws a full curve with.
+// FrameWithPreferencesOpen: the same frame, now the whole draw() with the interface, the Preferences
+// window open on each of its four tabs in turn (every optional row shown).
 // CaptureToScreen: one audio buffer through audioIn, then the next frame; checks the buffer's entry is
 // the newest point of that frame's curve and reports the time from the buffer to the drawn point.
 // ResidentWithTablesAndSamples: the process's resident size once both control-record formats' lookup
 // tables are built and all sound files are loaded (counter "resident_MiB").
 
 #include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "interface_fonts.h"
@@ -60,12 +63,11 @@ std::unique_ptr<ofApp> makeApp() {
 
 // A history that moves and cuts everywhere, so every step of the drawing has work to do.
 void fillMovingHistory(ofApp& app) {
-  std::lock_guard<HistoryLock> hold(app.historyLock);
   for (size_t i = 0; i < app.positionData.size(); ++i) {
-    app.positionData[i] = static_cast<float>((i % 400) * 3.0);
-    app.velocityData[i] = static_cast<float>(i % 11) - 5.0f;
-    app.xfaderData[i] = (i / 13) % 2 ? 127 : 0;
-    app.beatGridData[i] = static_cast<float>((i / 50) % 4 + 1);
+    app.positionData.set(i, static_cast<float>((i % 400) * 3.0));
+    app.velocityData.set(i, static_cast<float>(i % 11) - 5.0f);
+    app.xfaderData.set(i, (i / 13) % 2 ? 127 : 0);
+    app.beatGridData.set(i, static_cast<float>((i / 50) % 4 + 1));
   }
 }
 
@@ -111,6 +113,38 @@ void FrameWithSessionBar(benchmark::State& state) {
   state.counters["visible"] = app->visibleSamples.load();
 }
 BENCHMARK(FrameWithSessionBar)->Arg(0)->Arg(1)->ArgNames({"debugWindow"})->Unit(benchmark::kMillisecond);
+
+void FrameWithPreferencesOpen(benchmark::State& state) {
+  const char* const tabs[] = {"Audio", "MIDI", "Graphics", "Playback"};
+  auto app = makeApp();
+  fillMovingHistory(*app);
+  app->gui.setup(nullptr, true);
+  app->appState = ofApp::kMainScreen;
+  app->wizardOpen = false;
+  app->prefsOpen = true;
+  app->jogWheelMode = true;
+  app->audioPlaybackEnabled = true;
+  CountingRenderer renderer;
+  app->update();
+  app->draw();
+  // The tab chosen as a click would choose it.
+  const ImGuiWindow* window = ImGui::FindWindowByName("Preferences");
+  ImGuiTabBar* bar = ImGui::GetCurrentContext()->TabBars.GetByKey(ImHashStr("##tabs", 0, window->ID));
+  const ImGuiID tab = ImHashStr(tabs[state.range(0)], 0, bar->ID);
+  bar->NextSelectedTabId = tab;
+  for (int i = 0; i < 10; ++i) {
+    app->update();
+    app->draw();
+  }
+  if (bar->SelectedTabId != tab) state.SkipWithError("the tab did not open");
+  for (auto _ : state) {
+    app->update();
+    app->draw();
+  }
+  state.SetLabel(tabs[state.range(0)]);
+  state.counters["history"] = static_cast<double>(app->positionData.size());
+}
+BENCHMARK(FrameWithPreferencesOpen)->DenseRange(0, 3)->ArgNames({"tab"})->Unit(benchmark::kMillisecond);
 
 // What the OpenGL renderer adds to the frame for the curve: its 7872 points made into the band of
 // triangles that is drawn in place of OpenGL's own wide lines.

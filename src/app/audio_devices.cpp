@@ -10,6 +10,7 @@
 #include "maxiSettings.h"
 #include "ofElapsedTime.h"
 #include "ofApp.h"
+#include "ofLog.h"
 #include "settings_numbers.h"
 
 namespace {
@@ -34,7 +35,11 @@ void ofApp::listAudioDevices() {
   audioDevices = soundStream.getDeviceList();
   audioDeviceCount = 0;
   for (const ofSoundDevice& device : audioDevices) {
-    if (device.inputChannels < kFewestInputChannels) {
+    // A first start knows no device names: the log tells them, as the Audio tab does.
+    const bool offered = device.inputChannels >= kFewestInputChannels;
+    ofLogNotice("audio device") << (offered ? "" : "not offered, fewer than two inputs: ") << "\"" << device.name
+                                << "\", " << device.inputChannels << " in, " << device.outputChannels << " out";
+    if (!offered) {
       ++skippedInputDevices;
       continue;
     }
@@ -66,7 +71,9 @@ void ofApp::openAudioAtStartup() {
       streamSettings.sampleRate = streamSampleRate;
       std::cout << "Setting Traktor stuff on init..." << std::endl;
     }
-    if (startStream()) audioDeviceError = false;
+    // Found: what follows is whether it opens, which startStream tells apart.
+    audioDeviceError = false;
+    startStream();
   }
 
   if (onboardAudioOut) openOnboardAudioOut();
@@ -77,6 +84,7 @@ void ofApp::openAudioDevice() {
   const std::vector<ofSoundDevice> candidates = soundStream.getMatchingDevices(audioDeviceName);
   if (candidates.empty()) {
     std::cout << "Error opening audio device!" << std::endl;
+    tellUser("The audio device \"" + audioDeviceName + "\" was not found.");
   } else {
     // The running stream uses the channel counts as strides until it is closed.
     soundStream.close();
@@ -157,14 +165,17 @@ void ofApp::applyStreamRateAndBufferSize() {
   streamSettings.bufferSize = streamBufferSize;
 }
 
-bool ofApp::startStream() {
-  // The sound stream has logged why it failed.
+void ofApp::startStream() {
   if (!soundStream.setup(streamSettings)) {
-    audioDeviceError = true;
-    return false;
+    // The device exists but would not open: unlike a missing one, the user is told why.
+    audioOpenProblem = soundStream.getLastError();
+    const ofSoundDevice* device = streamSettings.getInDevice();
+    const std::string which = device != nullptr ? "The audio device \"" + device->name + "\"" : "The audio output";
+    tellUser(which + " would not open: " + audioOpenProblem);
+    return;
   }
+  audioOpenProblem.clear();
   takeRunningStreamFormat();
-  return true;
 }
 
 void ofApp::takeRunningStreamFormat() {
@@ -203,7 +214,7 @@ void ofApp::keepStreamAlive() {
   // Only a running server is worth a set-up, which would log its failure at every try.
   if (soundStream.getDeviceList(ofSoundDevice::Api::JACK).empty() || !soundStream.setup(streamSettings)) return;
   streamServerLost = false;
-  audioDeviceError = false;
+  audioOpenProblem.clear();
   followRunningStream();
   if (midiLeftJackServer) {
     openMidiPort();

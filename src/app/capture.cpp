@@ -1,32 +1,25 @@
 // Capture into the session history: the audio thread's audioIn appends one entry per decoder block to
-// every queue; the main thread trims, clears and copies them. All queue access holds historyLock.
+// every queue; the main thread trims, clears and copies them. Neither waits for the other (history_ring.h).
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
-#include <mutex>
+#include <string>
 
 #include "ofApp.h"
 
 namespace {
 
-// Replaces the newest `keep` values by zeros; a shorter queue becomes `keep` zeros.
-template <typename T>
-void zeroNewest(HistoryQueue<T>& queue, size_t keep) {
-  if (queue.size() < keep) {
-    queue.assign(keep, T{});
-    return;
-  }
-  for (size_t i = queue.size() - keep; i < queue.size(); ++i) queue[i] = T{};
+// Calls visit(column, values) for each queue with its part of a snapshot, in the session file's order.
+template <typename Snapshot, typename Visit>
+void forEachQueue(ofApp& app, Snapshot& snapshot, Visit visit) {
+  visit(app.positionData, snapshot.position);
+  visit(app.pitchData, snapshot.pitch);
+  visit(app.xfaderData, snapshot.xfader);
+  visit(app.beatSamplePosData, snapshot.beatSamplePos);
+  visit(app.scratchSamplePosData, snapshot.scratchSamplePos);
+  visit(app.velocityData, snapshot.velocity);
+  visit(app.beatGridData, snapshot.beatGrid);
 }
 
-template <typename T>
-void dropOldestAbove(HistoryQueue<T>& queue, size_t keep) {
-  if (queue.size() > keep) queue.pop_front();
-}
-
-// The 1-based channel to read, limited to the buffer's channels. A limited value is written back, unless
-// the main thread has chosen another one meanwhile.
 int limitChannel(std::atomic<int>& channel, int channels) {
   int wanted = channel.load();
   const int used = std::clamp(wanted, 1, channels);
@@ -45,7 +38,13 @@ int ofApp::decoderBlockFrames() const {
 }
 
 void ofApp::audioIn(float* input, int bufferSize, int nChannels) {
-  if (input == nullptr || bufferSize <= 0 || nChannels <= 0) return;
+  if (input == nullptr || bufferSize <= 0 || nChannels <= 0) {
+    // A buffer without frames holds no audio to decode and so no history entry, but a crossfader close
+    // that arrived with it still counts.
+    crossfaderFromMessages();
+    countCut(crossfaderState.load());
+    return;
+  }
   // The stride is the buffer's own channel count, so a device reopened with fewer channels never
   // makes this read past the buffer. Channels outside the device are pulled in, and the pulled value
   // is what the Audio tab then shows.
@@ -80,41 +79,45 @@ void ofApp::captureBlock() {
   if (!isPaused) {
     beatSamplePos = static_cast<float>(beatSample.getPosition());
     scratchSamplePos = static_cast<float>(scratchSample.getPosition());
-  }
-  {
-    std::lock_guard<HistoryLock> hold(historyLock);
-    if (!isPaused) {
-      if (jogWheelMode) {
-        // The jog wheel stands in for the record: position in ticks, and ticks turned in this block
-        // as the velocity, so every queue keeps one entry per block.
-        positionData.push_back(static_cast<float>(jogPosition));
-        pitchData.push_back(static_cast<float>(smoothedJogSpeed));
-        velocityData.push_back(static_cast<float>(jogPosition - jogBefore));
-      } else {
-        positionData.push_back(timecodeReader.getRelative() + positionOffset.load());
-        pitchData.push_back(timecodeReader.getPitch());
-        velocityData.push_back(timecodeReader.getVelocity());
-      }
-      xfaderData.push_back(crossfader);
-      beatSamplePosData.push_back(beatSamplePos);
-      scratchSamplePosData.push_back(scratchSamplePos);
-      beatGridData.push_back(static_cast<float>(beatMarker));
-    }
-    dropOldestAbove(beatGridData, static_cast<size_t>(maxHistory - 1000));
+    appendEntry(crossfader, jogPosition - jogBefore);
   }
 
   int visible = visibleSamples.load();
   if (visible != clampVisibleSamples(visible)) {
     visibleSamples.compare_exchange_strong(visible, clampVisibleSamples(visible));
   }
+  countCut(crossfader);
+}
 
+void ofApp::appendEntry(int crossfader, double jogTicks) {
+  uint64_t entry = 0;
+  if (!history.beginAppend(entry)) return;
+  if (midiInputShared.jogWheelMode.load()) {
+    // The jog wheel stands in for the record: position in ticks, and ticks turned in this block as the
+    // velocity, so every queue keeps one entry per block.
+    positionData.write(entry, static_cast<float>(jogPosition));
+    pitchData.write(entry, static_cast<float>(smoothedJogSpeed));
+    velocityData.write(entry, static_cast<float>(jogTicks));
+  } else {
+    positionData.write(entry, timecodeReader.getRelative() + positionOffset.load());
+    pitchData.write(entry, timecodeReader.getPitch());
+    velocityData.write(entry, timecodeReader.getVelocity());
+  }
+  xfaderData.write(entry, crossfader);
+  beatSamplePosData.write(entry, beatSamplePos);
+  scratchSamplePosData.write(entry, scratchSamplePos);
+  beatGridData.write(entry, static_cast<float>(beatMarker));
+  history.publish(entry);
+}
+
+void ofApp::countCut(int crossfader) {
   // Cuts count while paused too: the counter shows the hands, not the recording.
   if (crossfader != prevCrossfaderState.load() && crossfader == 0) cutCount.fetch_add(1);
   prevCrossfaderState.store(crossfader);
 }
 
 void ofApp::togglePause() {
-  audioPlaying = false;
+  audioPlaying.store(false);
   const bool nowPaused = !paused.load();
   paused.store(nowPaused);
   if (nowPaused) {
@@ -126,15 +129,13 @@ void ofApp::togglePause() {
 }
 
 void ofApp::trimHistory() {
+  // All seven queues are trimmed together, the beat grid too, so they stay in step.
   const size_t keep = static_cast<size_t>(maxHistory - 1000);
-  std::lock_guard<HistoryLock> hold(historyLock);
-  for (int pass = 0; pass < 100 && positionData.size() > keep; ++pass) {
-    positionData.pop_front();
-    dropOldestAbove(pitchData, keep);
-    dropOldestAbove(velocityData, keep);
-    dropOldestAbove(xfaderData, keep);
-    dropOldestAbove(beatSamplePosData, keep);
-    dropOldestAbove(scratchSamplePosData, keep);
+  const size_t size = history.size();
+  if (size > keep) history.dropOldest(std::min<size_t>(kTrimsPerFrame, size - keep));
+  if (const uint64_t dropped = history.takeDropped()) {
+    tellUser("The history was full while the program was held up: the newest " + std::to_string(dropped) +
+             " captured buffers were not recorded.");
   }
 }
 
@@ -147,14 +148,10 @@ void ofApp::updateVisibleSamples() {
 void ofApp::nukePartialData() {
   if (maxHistory <= 1000) return;
   const size_t keep = static_cast<size_t>(maxHistory - 1000);
-  std::lock_guard<HistoryLock> hold(historyLock);
-  zeroNewest(positionData, keep);
-  zeroNewest(pitchData, keep);
-  zeroNewest(velocityData, keep);
-  zeroNewest(xfaderData, keep);
-  zeroNewest(beatSamplePosData, keep);
-  zeroNewest(scratchSamplePosData, keep);
-  positionOffset.store(positionData.back() - timecodeReader.getRelative());
+  const HistoryRing::View view = history.view();
+  for (size_t i = view.size() > keep ? view.size() - keep : 0; i < view.size(); ++i) zeroEntry(view.entry(i));
+  // The newest position is now 0, and the next one continues from there.
+  positionOffset.store(0.0f - timecodeReader.getRelative());
 }
 
 void ofApp::copyVisibleHistory(CurveWindow& window) {
@@ -165,69 +162,42 @@ void ofApp::copyVisibleHistory(CurveWindow& window) {
   window.visibleSamples = clampVisibleSamples(visibleSamples.load());
   // No upper bound is kept on the scroll offset; a view past the oldest entry is simply empty.
   window.scroll = std::max(0, scrollOffset.load());
-  // Room for the view and the entry left of it, made before taking the lock: the audio thread spins
-  // on it, so nothing under it may allocate.
-  const size_t most = static_cast<size_t>(window.visibleSamples) + 1;
-  window.positions.reserve(most);
-  window.xfader.reserve(most);
-  window.velocities.reserve(most);
-  window.beatGrid.reserve(most);
-
-  std::lock_guard<HistoryLock> hold(historyLock);
-  window.historySize = static_cast<int>(positionData.size());
+  const HistoryRing::View view = history.view();
+  window.historySize = static_cast<int>(view.size());
   if (window.viewIsEmpty()) return;
   // The entry left of the view is copied too: the grid and the marks compare with it.
   window.first = std::max(0, window.viewBegin() - 1);
   const size_t from = static_cast<size_t>(window.first);
   const size_t to = static_cast<size_t>(window.viewEnd());
-  positionData.copyRange(from, to, window.positions);
-  // The others are read from their newest ends in step with it: the beat grid, trimmed apart, can be
-  // shorter or longer.
-  const long size = static_cast<long>(positionData.size());
-  auto copyAligned = [&](const auto& queue, auto& out, auto missing) {
-    const long shift = static_cast<long>(queue.size()) - size;
-    for (size_t i = from; i < to; ++i) {
-      const long at = static_cast<long>(i) + shift;
-      out.push_back(at >= 0 ? queue[static_cast<size_t>(at)] : missing);
-    }
-  };
-  copyAligned(xfaderData, window.xfader, 0);
-  copyAligned(velocityData, window.velocities, 0.0f);
-  copyAligned(beatGridData, window.beatGrid, std::numeric_limits<float>::quiet_NaN());
+  positionData.copyRange(view, from, to, window.positions);
+  xfaderData.copyRange(view, from, to, window.xfader);
+  velocityData.copyRange(view, from, to, window.velocities);
+  beatGridData.copyRange(view, from, to, window.beatGrid);
 }
 
 void ofApp::copyHistory(HistorySnapshot& out) {
-  // Room for the fullest queue, made before taking the lock: nothing under it may allocate.
-  for (auto* values : {&out.position, &out.pitch, &out.beatSamplePos, &out.scratchSamplePos, &out.velocity,
-                       &out.beatGrid}) {
-    values->clear();
-    values->reserve(kHistoryCapacity);
-  }
-  out.xfader.clear();
-  out.xfader.reserve(kHistoryCapacity);
-
-  std::lock_guard<HistoryLock> hold(historyLock);
-  positionData.copyRange(0, positionData.size(), out.position);
-  pitchData.copyRange(0, pitchData.size(), out.pitch);
-  xfaderData.copyRange(0, xfaderData.size(), out.xfader);
-  beatSamplePosData.copyRange(0, beatSamplePosData.size(), out.beatSamplePos);
-  scratchSamplePosData.copyRange(0, scratchSamplePosData.size(), out.scratchSamplePos);
-  velocityData.copyRange(0, velocityData.size(), out.velocity);
-  beatGridData.copyRange(0, beatGridData.size(), out.beatGrid);
+  // One view for all seven, so the copies are in step whatever the audio thread appends meanwhile.
+  const HistoryRing::View view = history.view();
+  forEachQueue(*this, out, [&view](const auto& column, auto& values) {
+    values.clear();
+    column.copyRange(view, 0, view.size(), values);
+  });
 }
 
 void ofApp::storeHistory(const HistorySnapshot& in) {
   const size_t most = static_cast<size_t>(std::max(0, maxHistory - 1000));
-  auto store = [most](auto& queue, const auto& values) {
-    const size_t count = std::min({values.size(), queue.size(), most});
-    for (size_t i = 0; i < count; ++i) queue[i] = values[i];
-  };
-  std::lock_guard<HistoryLock> hold(historyLock);
-  store(positionData, in.position);
-  store(pitchData, in.pitch);
-  store(xfaderData, in.xfader);
-  store(beatSamplePosData, in.beatSamplePos);
-  store(scratchSamplePosData, in.scratchSamplePos);
-  store(velocityData, in.velocity);
-  store(beatGridData, in.beatGrid);
+  const HistoryRing::View view = history.view();
+  forEachQueue(*this, in, [&view, most](auto& column, const auto& values) {
+    const size_t count = std::min({values.size(), view.size(), most});
+    for (size_t i = 0; i < count; ++i) column.write(view.entry(i), values[i]);
+  });
+}
+
+void ofApp::zeroEntry(uint64_t entry) {
+  positionData.write(entry, 0.0f);
+  pitchData.write(entry, 0.0f);
+  velocityData.write(entry, 0.0f);
+  xfaderData.write(entry, 0);
+  beatSamplePosData.write(entry, 0.0f);
+  scratchSamplePosData.write(entry, 0.0f);
 }

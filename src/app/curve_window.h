@@ -1,6 +1,6 @@
 #pragma once
-// The part of the session history one frame draws, copied in one go under the history lock so that
-// the curve, the grid and the marks see the same entries while the audio thread keeps appending.
+// The part of the session history one frame draws, copied in one go from one view of the history so
+// that the curve, the grid and the marks see the same entries while the audio thread keeps appending.
 
 #include <cmath>
 #include <vector>
@@ -13,8 +13,7 @@ struct CurveWindow {
   std::vector<float> positions;
   std::vector<int> xfader;
   std::vector<float> velocities;
-  // The beat grid is aligned from its newest end with the other queues; NaN where it holds no entry
-  // for that history index (it can be shorter than they are).
+  // In step with the others; a value that is not a number (a damaged session file) draws no line.
   std::vector<float> beatGrid;
 
   // The history indices of the view, [begin, end); empty when the view reaches before the oldest entry.

@@ -1,6 +1,5 @@
 // The Debug window: internal values, one per line. Main thread only.
 
-#include <mutex>
 
 #include "ofApp.h"
 #include "ofAppRunner.h"
@@ -27,15 +26,11 @@ void ofApp::devDebugUI() {
   ImGui::SetNextWindowSize(ImVec2(28.0f * u, 60.0f * u), ImGuiCond_FirstUseEver);
   ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_NoCollapse);
 
-  float newestPitch = 0.0f;
-  {
-    std::lock_guard<HistoryLock> hold(historyLock);
-    if (pitchData.size() > 0) newestPitch = pitchData.back();
-  }
+  const float newestPitch = pitchData.size() > 0 ? pitchData.back() : 0.0f;
   pitchSmoothed = kPitchSmoothing * pitchSmoothed + (1.0f - kPitchSmoothing) * newestPitch;
 
   // Copies first: some of these are shared with the audio thread and read once here.
-  const float gain = xfaderGain;
+  const float gain = xfaderGain.load();
   const int jogMode = jogWheelMode ? 1 : 0;
   ImGui::TextUnformatted("Development Debug UI:");
   debugLine("Analyzed pitch ", "%.2f", pitchSmoothed);

@@ -11,6 +11,7 @@ void ofApp::update() {
   updateVisibleSamples();
   refreshCurveColours();
   updateCrossfaderLabel();
+  publishAudioOutputSettings();
   sendMidiOutput();
 }
 
@@ -61,4 +62,5 @@ void ofApp::draw() {
   if (newVersionAvailable) newVersionPopup();
   drawNotices();
   gui.end();
+  keepEscapeForTextFields();
 }

@@ -1,24 +1,135 @@
-// The user's keys, clicks and mouse wheel.
+// The user's keys, clicks and mouse wheel. keyPressed is the one command dispatcher: the menus and
+// the session bar's buttons call it with a key code, so a command behaves the same whichever way it is
+// given.
+
+#include <algorithm>
 
 #include "ofApp.h"
+#include "ofAppRunner.h"
+#include "ofKeys.h"
 #include "ofMath.h"
+
+namespace {
+
+constexpr int kScrollStep = 30;          // history entries per 'a' or 'd'
+constexpr float kNudgeStep = 0.0025f;    // of the scratch sample's length, per '-' or '+'
+
+// A text field of the interface has the keyboard: a Ctrl+click turns a slider into one, for example.
+bool interfaceTakesText() { return ImGui::GetIO().WantTextInput; }
+
+}  // namespace
+
+void ofApp::keyPressed(ofKeyEventArgs& args) {
+  // The window hands every key to the interface as well; what is typed into a field is text there,
+  // not a command here.
+  if (interfaceTakesText()) return;
+  keyPressed(args.key);
+}
+
+void ofApp::keepEscapeForTextFields() {
+  // Escape cancels what is being typed into a field; quitting as well would lose the capture.
+  ofSetEscapeQuitsApp(!interfaceTakesText());
+}
 
 void ofApp::keyPressed(int key) {
   // The splash takes no keys (Escape still quits: the framework handles it).
   if (appState == kSplashScreen) return;
-  if (key == ' ') togglePause();
-  if (key == 's') {
-    // All seven queues in step at the key press; the capture runs on while the dialog is open.
-    HistorySnapshot copies;
-    copyHistory(copies);
-    saveSession(copies);
+  const bool audioMode = audioPlaybackEnabled;
+  const bool replaying = audioPlaying.load();
+
+  switch (key) {
+    case 'y':
+      debugUIOpen = !debugUIOpen;
+      break;
+    case 't':
+      sessionPanelOpen = !sessionPanelOpen;
+      break;
+    case 'p':
+      prefsOpen = !prefsOpen;
+      break;
+    case 's': {
+      // All seven queues in step at the key press; the capture runs on while the dialog is open.
+      HistorySnapshot copies;
+      copyHistory(copies);
+      saveSession(copies);
+      break;
+    }
+    case 'o':
+      openSession();
+      break;
+    case OF_KEY_DOWN:
+      if (audioMode) tapTempo();
+      break;
+    case 'x':
+      if (audioMode && replaying) xfaderCutsActive = !xfaderCutsActive;
+      break;
+    case 'i':
+      if (audioMode && replaying) invertCuts = !invertCuts;
+      break;
+    case '0':
+      if (audioMode) cueReset();
+      break;
+    case '-':
+      if (audioMode && !replaying) nudgeScratch(-kNudgeStep);
+      break;
+    case '+':
+      if (audioMode && !replaying) nudgeScratch(kNudgeStep);
+      break;
+    case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8':
+      if (audioMode) setScratchCue(scratchCuePoints[static_cast<size_t>(key - '1')]);
+      break;
+    case OF_KEY_RETURN:
+      if (audioMode && paused.load()) startStopReplay();
+      break;
+    case ' ':
+      togglePause();
+      break;
+    case 'r':
+      resetDownbeat();
+      break;
+    case 'a':
+      scrollOffset.fetch_add(kScrollStep);
+      break;
+    case 'd':
+      scrollBackTowardsNewest();
+      break;
+    case 'f':
+      fullscreen = !fullscreen;
+      ofSetFullscreen(fullscreen);
+      break;
+    case 'l':
+      selectNextLayout();
+      break;
+    default:
+      break;
   }
-  if (key == 'o') openSession();
+}
+
+void ofApp::scrollBackTowardsNewest() {
+  // The replay lowers the offset on the audio thread meanwhile; neither change may undo the other.
+  int offset = scrollOffset.load();
+  while (!scrollOffset.compare_exchange_weak(offset, std::max(0, offset - kScrollStep))) {
+  }
+}
+
+void ofApp::selectNextLayout() {
+  // Layout 3 shows the scratch sample, so it is offered only with audio playback.
+  if (layout > 2) {
+    layout = 1;
+  } else if (audioPlaybackEnabled) {
+    ++layout;
+  } else {
+    layout = layout == 1 ? 2 : 1;
+  }
 }
 
 void ofApp::mousePressed(int x, int y, int button) {
-  // Any press anywhere ends the splash at once.
-  if (appState == kSplashScreen) initAfterSettingsLoad();
+  if (appState == kSplashScreen) {
+    // Any press anywhere ends the splash at once.
+    initAfterSettingsLoad();
+  } else if (appState == kAboutScreen) {
+    aboutClicked(x, y);
+  }
 }
 
 void ofApp::mouseScrolled(ofMouseEventArgs& args) {

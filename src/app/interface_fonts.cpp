@@ -1,10 +1,11 @@
 #include "interface_fonts.h"
 
 #include <imgui.h>
-#include <sys/stat.h>
+
+#include <utility>
 
 #include "ofDataPath.h"
-#include "ofLog.h"
+#include "ofTrueTypeFont.h"
 #include "systemTextFont.h"
 
 namespace {
@@ -13,32 +14,41 @@ namespace {
 // U+0081 to U+0088 and the icons of the private use area.
 const ImWchar kIconRanges[] = {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0xE005, 0xF8FF, 0};
 
-bool isReadableFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+// The code points the library bakes from the text font: its default ranges.
+const std::vector<std::pair<unsigned, unsigned>> kTextRanges = {{0x20, 0xFF}};
+
+std::vector<std::pair<unsigned, unsigned>> iconRanges() {
+  std::vector<std::pair<unsigned, unsigned>> ranges;
+  for (const ImWchar* range = kIconRanges; range[0] != 0; range += 2) ranges.emplace_back(range[0], range[1]);
+  return ranges;
+}
+
+// Empty when the font can be used, else the message for the user.
+std::string fontProblem(const char* what, const std::string& path,
+                        const std::vector<std::pair<unsigned, unsigned>>& ranges) {
+  std::string why;
+  if (ofFontFileIsUsable(path, ranges, why)) return "";
+  return std::string("The ") + what + " " + path + " cannot be used (" + why + "); the built-in font is shown instead.";
 }
 
 }  // namespace
 
-void addInterfaceFonts(int uiScale) {
+std::vector<std::string> addInterfaceFonts(int uiScale) {
   ImGuiIO& io = ImGui::GetIO();
-  // The library would abort on a font file it cannot read, and merging needs a font to merge into.
-  const std::string textFont = systemTextFontPath();
-  if (!isReadableFile(textFont)) {
-    ofLogNotice() << "Interface font not found: " << textFont;
-  } else {
-    io.Fonts->AddFontFromFileTTF(textFont.c_str(), static_cast<float>(uiScale * 1.3));
-
-    const std::string iconFont = ofFilePath::getAbsolutePath("fonts/fa-solid-900QD.ttf");
-    if (!isReadableFile(iconFont)) {
-      ofLogNotice() << "Icon font not found: " << iconFont;
-    } else {
-      ImFontConfig config;
-      config.MergeMode = true;
-      config.PixelSnapH = true;
-      config.GlyphOffset = ImVec2(0.0f, static_cast<float>(uiScale / 2));
-      io.Fonts->AddFontFromFileTTF(iconFont.c_str(), static_cast<float>(uiScale * 2.6), &config, kIconRanges);
-    }
-  }
   io.IniFilename = nullptr;  // no layout file is read or written
+  // Merging needs a font to merge into: without the text font, the icon font is left out as well.
+  const std::string textFont = systemTextFontPath();
+  const std::string textProblem = fontProblem("interface font", textFont, kTextRanges);
+  if (!textProblem.empty()) return {textProblem};
+  io.Fonts->AddFontFromFileTTF(textFont.c_str(), static_cast<float>(uiScale * 1.3));
+
+  const std::string iconFont = ofFilePath::getAbsolutePath("fonts/fa-solid-900QD.ttf");
+  const std::string iconProblem = fontProblem("icon font", iconFont, iconRanges());
+  if (!iconProblem.empty()) return {iconProblem};
+  ImFontConfig config;
+  config.MergeMode = true;
+  config.PixelSnapH = true;
+  config.GlyphOffset = ImVec2(0.0f, static_cast<float>(uiScale / 2));
+  io.Fonts->AddFontFromFileTTF(iconFont.c_str(), static_cast<float>(uiScale * 2.6), &config, kIconRanges);
+  return {};
 }

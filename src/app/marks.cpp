@@ -69,8 +69,8 @@ void ofApp::drawXfader(const CurveWindow& window, const CurveFrame& frame) {
 
   // The marker is the same line for every point, so drawing it once after all marks shows the same
   // picture: on top of the marks, and only when the view holds a point past the very first entry.
-  if (markerGateOpen && (audioPlaying || paused.load())) {
-    drawPlayMarker(frame, playIndex, static_cast<int>(frame.baseline));
+  if (markerGateOpen && (audioPlaying.load() || paused.load())) {
+    drawPlayMarker(frame, playIndex.load(), static_cast<int>(frame.baseline));
   }
   ofEndShape(false);
   ofPopStyle();

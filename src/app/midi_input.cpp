@@ -2,11 +2,13 @@
 // changes, the crossfader's MIDI learn, and the input port. Which thread runs what is said at each
 // function in ofApp.h; the shared members say there how they are guarded.
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
 
 #include "ofApp.h"
 #include "ofElapsedTime.h"
+#include "ofLog.h"
 #include "ofStringUtils.h"
 
 namespace {
@@ -80,17 +82,20 @@ void ofApp::setJogParams() {
     jogCC = controller.control;
   }
   std::cout << "Controller select is " << jogController << std::endl;
-  jogScale = jogResolution / kMicrosPerTurnAt33;
+  jogScale = jogScaleFor(jogResolution);
   publishMidiInputSettings();
 }
 
+double ofApp::jogScaleFor(int resolution) { return resolution / kMicrosPerTurnAt33; }
+
 void ofApp::listMidiInputPorts() {
-  const unsigned int ports = midiIn.getNumInPorts();
-  for (unsigned int i = 0; i < ports; ++i) {
-    midiDeviceCount = static_cast<int>(ports);
-    if (i >= midiDeviceNames.size()) midiDeviceNames.resize(i + 1);
-    midiDeviceNames[i] = midiIn.getInPortName(i);
-  }
+  // Listed once: asking for each name by number reads the whole list again under JACK.
+  const std::vector<std::string> ports = midiIn.getInPortList();
+  if (!ports.empty()) midiDeviceCount = static_cast<int>(ports.size());
+  if (midiDeviceNames.size() < ports.size()) midiDeviceNames.resize(ports.size());
+  std::copy(ports.begin(), ports.end(), midiDeviceNames.begin());
+  // A first start knows no port names: the log tells them, as the MIDI tab does.
+  for (const std::string& port : ports) ofLogNotice("MIDI input port") << "\"" << port << "\"";
 }
 
 void ofApp::openMidiInputAtStart() {
@@ -110,6 +115,7 @@ void ofApp::openMidiPort() {
   midiIn.closePort();
   midiIn.removeListener(this);
   midiDeviceError = !midiIn.openPort(midiDeviceName);
+  if (midiDeviceError) tellUser("The MIDI port \"" + midiDeviceName + "\" would not open.");
   midiIn.ignoreTypes(false, false, false);
   // Also when the port did not open, as the next opening detaches first.
   midiIn.addListener(this);
@@ -159,4 +165,5 @@ void ofApp::publishMidiInputSettings() {
   midiInputShared.jogChannel.store(jogChannel);
   midiInputShared.jogCC.store(jogCC);
   midiInputShared.jogScale.store(jogScale);
+  midiInputShared.jogWheelMode.store(jogWheelMode);
 }

@@ -1,7 +1,6 @@
 // MIDI output: a note that follows the crossfader and pitch bend that follows the record, on the
 // program's own virtual port.
 
-#include <mutex>
 
 #include "ofApp.h"
 #include "ofLog.h"
@@ -26,22 +25,21 @@ void ofApp::openMidiOutput() {
 
 ofApp::MidiOutputEntry ofApp::midiOutputEntry() {
   MidiOutputEntry entry;
-  const bool replaying = audioPlaying;
+  const bool replaying = audioPlaying.load();
   if (!replaying && paused.load()) return entry;
   entry.following = true;
-  std::lock_guard<HistoryLock> hold(historyLock);
-  if (!replaying) {
-    if (xfaderData.empty() || velocityData.empty()) return entry;
-    entry.xfader = xfaderData.back();
-    entry.velocity = velocityData.back();
-  } else {
-    // A replay's index may reach the end of a queue: that frame sends nothing.
-    if (playIndex < 0) return entry;
-    const auto index = static_cast<size_t>(playIndex);
-    if (index >= xfaderData.size() || index >= velocityData.size()) return entry;
-    entry.xfader = xfaderData[index];
-    entry.velocity = velocityData[index];
+  // One view of the history, so both values come from the same entry while the audio thread appends.
+  const HistoryRing::View view = history.view();
+  if (view.empty()) return entry;
+  uint64_t at = view.end - 1;
+  if (replaying) {
+    // A replay's index may name no entry: that frame sends nothing.
+    const int index = playIndex.load();
+    if (index < 0 || static_cast<size_t>(index) >= view.size()) return entry;
+    at = view.entry(static_cast<size_t>(index));
   }
+  entry.xfader = xfaderData.at(at);
+  entry.velocity = velocityData.at(at);
   entry.present = true;
   return entry;
 }

@@ -17,6 +17,7 @@ void ofApp::tellUser(const std::string& message) {
   if (!userNotices.empty() && userNotices.back() == message) return;
   if (userNotices.size() >= kMaxWaitingNotices) userNotices.pop_front();
   userNotices.push_back(message);
+  noticeNeedsFocus = true;
 }
 
 void ofApp::drawNotices() {
@@ -24,7 +25,10 @@ void ofApp::drawNotices() {
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
                           ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowFocus();
+  // Brought to the front once when it comes, not every frame: a text field the user is typing into
+  // keeps the keys.
+  if (noticeNeedsFocus) ImGui::SetNextWindowFocus();
+  noticeNeedsFocus = false;
   const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("Notice##notices", nullptr, flags)) {
@@ -33,7 +37,10 @@ void ofApp::drawNotices() {
     ImGui::TextUnformatted(userNotices.front().c_str());
     ImGui::PopTextWrapPos();
     ImGui::Spacing();
-    if (ImGui::Button("OK", ImVec2(8.0f * uiScale, 0.0f))) userNotices.pop_front();
+    if (ImGui::Button("OK", ImVec2(8.0f * uiScale, 0.0f))) {
+      userNotices.pop_front();
+      noticeNeedsFocus = !userNotices.empty();
+    }
   }
   ImGui::End();
 }

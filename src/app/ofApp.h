@@ -24,8 +24,10 @@
 #include <imgui.h>
 
 #include "TimecodeReader.h"
+#include "about_text.h"
+#include "audio_mix.h"
 #include "curve_window.h"
-#include "history_queue.h"
+#include "history_ring.h"
 #include "history_snapshot.h"
 #include "midi_message_ring.h"
 #include "ofAppGLFWWindow.h"
@@ -83,6 +85,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void draw() override;
   void exit() override;
   void keyPressed(int key) override;
+  // The window's key event: a key typed into an interface text field runs no command.
+  void keyPressed(ofKeyEventArgs& args) override;
   void mousePressed(int x, int y, int button) override;
   // The wheel reaches this twice per event: through the framework's delivery of the app's handlers
   // and through the extra listener setup() adds.
@@ -152,7 +156,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int audioDeviceCount = 0;
   int skippedInputDevices = 0;
   std::string audioDeviceName;
-  bool audioDeviceError = false;  // no device matched, or the stream did not open
+  bool audioDeviceError = false;  // no device matched audioDeviceName
+  // Why the last stream set-up failed on a device that exists, as the sound stream said; empty once a
+  // stream opened. The Audio tab shows it, and the user was told when it happened.
+  std::string audioOpenProblem;
   bool streamServerLost = false;
   uint64_t nextStreamRetryMillis = 0;
   bool midiLeftJackServer = false;  // the MIDI ports to open again with the stream
@@ -167,6 +174,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // so the Audio tab shows what is used: atomics, the last writer wins.
   std::atomic<int> inLeftChannel{1};
   std::atomic<int> inRightChannel{2};
+  // The 1-based output pair, and below whether the output goes to the default device instead: main
+  // thread; audioOut reads the copies publishAudioOutputSettings makes.
   int outLeftChannel = 1;
   int outRightChannel = 2;
   // What the stream asks for; after every opening, what it really runs at (a JACK server fixes both),
@@ -191,8 +200,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Sets the decoder up for sampleRate and streamBufferSize with timecodeFormat.
   void setupDecoder(unsigned int sampleRate);
   // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really
-  // runs at, on failure reports it through audioDeviceError. Whether it opened.
-  bool startStream();
+  // runs at, on failure keeps the reason in audioOpenProblem and tells the user.
+  void startStream();
   // streamSampleRate and streamBufferSize from the open stream.
   void takeRunningStreamFormat();
   // Defaults for a stored 0, and a buffer size the decoder block can hold.
@@ -214,6 +223,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void jogWheelUpdate();
   // Main thread.
   void setJogParams();
+  // Ticks per microsecond at 33 1/3 rpm for a jog wheel of `resolution` ticks per turn.
+  static double jogScaleFor(int resolution);
   void listMidiInputPorts();     // setup: midiDeviceNames and midiDeviceCount
   void openMidiInputAtStart();   // initAfterSettingsLoad, before the audio stream
   void openMidiPort();           // the MIDI tab and the setup wizard
@@ -248,7 +259,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool midiDeviceError = false;
   // The share of the old reference kept per frame: it settles within about five seconds at 60 frames.
   double velocityCalibrationFactor = 0.98;
-  bool jogWheelMode = false;
+  bool jogWheelMode = false;  // main thread; capture reads the copy in midiInputShared
   int jogController = 0;
   int jogChannel = 1;
   int jogCC = 34;
@@ -264,6 +275,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
     std::atomic<int> jogChannel{1};
     std::atomic<int> jogCC{34};
     std::atomic<double> jogScale{10000.0 / 1800000.0};
+    std::atomic<bool> jogWheelMode{false};  // the audio thread's capture reads this copy
   };
   MidiInputShared midiInputShared;
 
@@ -280,49 +292,60 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   double smoothedJogSpeed = 0.0;
 
   // ---------------------------------------------------------------------------------------------
-  // Session history and capture (capture.cpp).
+  // Session history and capture (capture.cpp; the storage in history_ring.h).
   //
-  // The seven history queues are guarded by historyLock, whoever reads or writes them: the audio thread
-  // appends (and drops beatGridData's oldest entry), the main thread trims, clears, copies and saves.
-  // Hold it briefly and never around anything that can block or allocate; the drawing copies the
-  // visible window under it and draws from the copy.
+  // The seven history queues are columns of one ring of entries, so they are always in step: entry i of
+  // every queue belongs to the same decoder block. The audio thread appends, and only it; the main
+  // thread trims, clears, copies and stores. Neither ever waits for the other: the audio thread
+  // publishes each new entry with the ring's end, the main thread hands trimmed slots back with its
+  // start, and the values are relaxed atomics (see HistoryRing).
   void audioIn(float* input, int bufferSize, int nChannels) override;
   // SPACE: pause or resume capture.
   void togglePause();
   // The clear button: zeros over the newest entries, the next position continuing near 0.
   void nukePartialData();
-  // update()'s history steps: at most 100 trims per queue, then the zoom.
+  // update()'s history steps: at most kTrimsPerFrame trims, telling the user of entries the full ring
+  // could not take; then the zoom.
   void trimHistory();
   void updateVisibleSamples();
-  // Frames the decoder takes per call: decoderSetupFrames, held to what decoderInput can take.
+  // Frames the decoder takes per call: decoderSetupFrames, held to what decoderInput can take. One
+  // history entry stands for this many frames, in capture and in the replay alike.
   int decoderBlockFrames() const;
-  // One decoder block of decoderInput: decode, crossfader, jog, the appends, cuts and the beat grid.
+  // Audio thread. One decoder block of decoderInput: decode, crossfader, jog, the entry, cuts.
   void captureBlock();
-  // The visible window of the history, copied under historyLock for this frame's drawing.
+  // Audio thread: one entry to every queue, or none when the ring is full.
+  void appendEntry(int crossfader, double jogTicks);
+  // Audio thread: a change to closed is a cut.
+  void countCut(int crossfader);
+  // Main thread. The visible window of the history, copied for this frame's drawing.
   void copyVisibleHistory(CurveWindow& window);
-  // All seven queues, in step, as they stand now (saving a session).
+  // Main thread. All seven queues, in step, as they stand now (saving a session).
   void copyHistory(HistorySnapshot& out);
-  // Opening a session: each queue's entries from the oldest on take the snapshot's values, at most
-  // maxHistory - 1000 of them; the queues keep their lengths.
+  // Main thread. Opening a session: each queue's entries from the oldest on take the snapshot's values,
+  // at most maxHistory - 1000 of them; the queues keep their lengths.
   void storeHistory(const HistorySnapshot& in);
+  // Main thread: zeros in an entry of every queue but the beat grid.
+  void zeroEntry(uint64_t entry);
 
   static constexpr int kMaxDecoderFrames = 512;
   static constexpr int kMinVisibleSamples = 984;
   static constexpr int kMaxVisibleSamples = 8872;
-  // Room for about two minutes of buffers while the main thread does not trim (a file dialog).
-  static constexpr size_t kHistoryCapacity = 65536;
-  HistoryLock historyLock;
-  HistoryQueue<float> positionData{kHistoryCapacity};
-  HistoryQueue<float> pitchData{kHistoryCapacity};
-  HistoryQueue<float> velocityData{kHistoryCapacity};
-  HistoryQueue<int> xfaderData{kHistoryCapacity};
-  HistoryQueue<float> beatSamplePosData{kHistoryCapacity};
-  HistoryQueue<float> scratchSamplePosData{kHistoryCapacity};
-  HistoryQueue<float> beatGridData{kHistoryCapacity};
+  static constexpr size_t kTrimsPerFrame = 100;
+  static constexpr size_t kHistoryCapacity = HistoryRing::kCapacity;
+  HistoryRing history;                       // guards itself: audio thread appends, main thread trims
+  HistoryColumn<float> positionData{history};
+  HistoryColumn<float> pitchData{history};
+  HistoryColumn<float> velocityData{history};
+  HistoryColumn<int> xfaderData{history};
+  HistoryColumn<float> beatSamplePosData{history};
+  HistoryColumn<float> scratchSamplePosData{history};
+  HistoryColumn<float> beatGridData{history};
   int maxHistory = 8872;                     // main thread; fixed once setup has run
   std::atomic<int> visibleSamples{1968};     // main thread writes; audio thread keeps it in range
   int zoomFactorPrev = 0;                    // main thread only
-  std::atomic<int> scrollOffset{0};          // keys on the main thread; the replay on the audio thread
+  // Keys on the main thread; the replay on the audio thread, which lowers it only if it still holds the
+  // value the audio thread read (compare-exchange), so a key press is never overwritten.
+  std::atomic<int> scrollOffset{0};
   std::atomic<float> positionOffset{0.0f};   // clear and session load write it; audio thread reads
   std::atomic<int> cutCount{0};              // audio thread counts; main thread shows and resets
   std::atomic<int> prevCrossfaderState{0};   // audio thread; main thread sets it when the screen starts
@@ -330,6 +353,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::atomic<bool> pausedSnapshot{true};    // audio thread's copy of paused for the current block
   float decoderInput[2 * kMaxDecoderFrames] = {};  // audio thread only: interleaved stereo frames
   int decoderInputFrames = 0;                // audio thread only: frames gathered towards a block
+  float beatSamplePos = 0.0f;                // audio thread only: the sample positions of this block
+  float scratchSamplePos = 0.0f;
 
   // ---------------------------------------------------------------------------------------------
   // Movement curve and main screen (main_screen.cpp, curve.cpp). Main thread only; the history is
@@ -381,10 +406,17 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void tellUser(const std::string& message);
   void drawNotices();
   std::deque<std::string> userNotices;
+  bool noticeNeedsFocus = false;  // a notice came since the last frame drew one
 
   // ---------------------------------------------------------------------------------------------
   // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command
   // dispatcher: the menus and the session bar's buttons call it with a key code.
+  // Each frame, after the interface: Escape quits unless a text field of the interface has the keys.
+  void keepEscapeForTextFields();
+  // 'd': the scroll offset 30 entries nearer the newest, not below 0.
+  void scrollBackTowardsNewest();
+  // 'l': layouts 1, 2 and 1 again; with audio playback 1, 2, 3.
+  void selectNextLayout();
   bool fullscreen = false;
 
   // ---------------------------------------------------------------------------------------------
@@ -398,8 +430,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Values derived from the keys just read.
   void applyRecordFormatLabel();
   void applyWaveColourBytes();
-  // Sound values for stored numbers that would break the stream, the decoder or the main loop.
+  // A buffer size the stream and the decoder agree on (the other numbers are held to their ranges as
+  // they are read).
   void keepSoundValuesUsable();
+  // A settings file that could not be read is moved aside before any save can write over it, and the
+  // user is told.
+  void keepUnreadableSettings();
 
   ofxXmlSettings settingsXml;
   bool saveOk = false;
@@ -464,6 +500,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::array<BeatEntry, 3> beats;
   int currentBeat = 0;
   std::string beatSampleRateText;
+  // Main thread; audioOut reads the copies publishAudioOutputSettings makes.
   float beatSpeed = 1.0f;
   float scratchRateRatio = 1.0f;
   std::vector<float> wavDrawMax;
@@ -473,7 +510,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float wavePlayPos = 0.0f;
 
   // ---------------------------------------------------------------------------------------------
-  // Audio output and replay (audio_output.cpp).
+  // Audio output and replay (audio_output.cpp; the rules in audio_mix.h).
+  // Audio thread, after audioIn: live, replayed or silent output, one history entry per decoder block
+  // of output frames, as capture appends one per decoder block of input frames.
   void audioOut(float* output, int bufferSize, int nChannels) override;
   // Main thread: the keys '1' to '8' (and the session bar's cue pads through them), '0', '-'/'+' and
   // RETURN.
@@ -481,29 +520,49 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void cueReset();
   void nudgeScratch(float amount);
   void startStopReplay();
-  maxiMix stereoMixer;
-  double stereoOut[2] = {0.0, 0.0};
-  double mixSample = 0.0;
+  // Main thread, each frame from update(): the settings below (and the output channels, held to the
+  // device's, and the rate ratios) copied into audioOutputShared.
+  void publishAudioOutputSettings();
+  // The history index a cue starts the replay from: the view's left edge, held inside the history.
+  int cueIndex(const HistoryRing::View& view) const;
+  // Audio thread, per history entry of output frames: the mix (replayed from the entry at *replayIndex,
+  // else live or silent), then the replay's advance from the index that entry was played at.
+  void mixEntryFrames(float* output, int frames, int stride, const int* replayIndex,
+                      const AudioOutputSettings& settings, const HistoryRing::View& view);
+  void advanceReplay(int index, const AudioOutputSettings& settings, const HistoryRing::View& view);
+  // The entry number a replay index reads, held inside the view, which is not empty.
+  static uint64_t replayEntry(const HistoryRing::View& view, int index);
+
+  // Settings the interface binds to: main thread only; the audio thread reads audioOutputShared.
   bool audioPlaybackEnabled = false;
-  bool audioPlaying = false;
-  int playIndex = 0;
   bool loopSession = false;
   bool xfaderCutsActive = true;
   bool invertCuts = false;
+  float xfaderCurve = 0.333f;
+  float beatVolume = 1.0f;
+  float scratchVolume = 0.65f;
+  float pitchMultiplier = 1.0f;
+  AudioOutputShared audioOutputShared;
+  // Written by both threads: the main thread starts and stops the replay and cues; the audio thread
+  // stops it at the end and advances the position, the latter by compare-exchange so a cue made
+  // meanwhile stands. Atomics; the interface loads and stores them, never binds to them.
+  std::atomic<bool> audioPlaying{false};
+  std::atomic<int> playIndex{0};
+  // Audio thread writes, the debug window reads: an atomic.
+  std::atomic<float> xfaderGain{1.0f};
+  // Main thread only (the cue state).
   std::array<double, 8> scratchCuePoints{0.0, 0.91575, 0.151, 0.446, 0.241, 0.785, 0.575, 0.4825};
   float scratchCueOffset = 0.0f;
   float nudgeOffset = 0.0f;
   bool nudgePending = false;
-  float scratchSamplePos = 0.0f;
-  float beatSamplePos = 0.0f;
+  // Audio thread only.
+  maxiMix stereoMixer;
+  double stereoOut[2] = {0.0, 0.0};
+  double mixSample = 0.0;
   float scratchSpeed = 0.0f;
   float scratchGain = 0.0f;
   float smoothedScratchSpeed = 0.0f;
-  float xfaderCurve = 0.333f;
-  float xfaderGain = 1.0f;
-  float beatVolume = 1.0f;
-  float scratchVolume = 0.65f;
-  float pitchMultiplier = 1.0f;
+  int outputFramesIntoEntry = 0;  // output frames already played of the current entry
 
   // ---------------------------------------------------------------------------------------------
   // MIDI output: note and pitch bend (midi_output.cpp; the bend's mapping in pitch_bend.h). Main
@@ -524,7 +583,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
     int xfader = 0;
     float velocity = 0.0f;
   };
-  // Reads the entry under historyLock: the replayed one at playIndex, else the newest.
+  // The replayed entry at playIndex, else the newest.
   MidiOutputEntry midiOutputEntry();
   static constexpr int kNoPitchBendSent = -1;
   ofxMidiOut midiOut{"ofxMidiOut Client"};
@@ -538,21 +597,28 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
 
   // ---------------------------------------------------------------------------------------------
   // Preferences window (preferences.cpp; one file per tab: preferences_audio.cpp,
-  // preferences_midi.cpp, preferences_graphics.cpp, preferences_playback.cpp). Main thread only.
+  // preferences_midi.cpp, preferences_graphics.cpp, preferences_playback.cpp; the widgets they share
+  // in preferences_widgets.cpp). Main thread only.
   void audioPreferences();
   void midiPreferences();
   void graphicPreferences();
   void playbackPreferences();
+  // The Graphics tab's colour editor changed waveColor: the bytes the curve draws with and a save
+  // writes follow it, and the hue velocity colouring starts from.
+  void refreshWaveColour();
   int customFrameRate = 60;
   bool darkMode = false;
   bool selectAudioDeviceOnce = true;
   bool selectMidiDeviceOnce = true;
+  // The rows the device and port lists show as chosen; -1 none.
+  int listbox_audio_current = -1;
+  int listbox_midi_current = -1;
 
   // ---------------------------------------------------------------------------------------------
   // Session controls bar and status windows (session_bar.cpp with its button labels in
   // session_bar_items.h and its sliders in clamped_slider.h; debug_window.cpp). Main thread only. Of
-  // what other threads write they read the atomics cutCount and crossfaderState, and the newest pitch
-  // under historyLock.
+  // what other threads write they read the atomics cutCount, crossfaderState and xfaderGain, and the
+  // newest pitch from the history ring.
   void sessionInformation();
   void mainInfo();
   void devDebugUI();
@@ -611,30 +677,42 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ofColor beatLineColor{255, 255, 255, 255};
 
   // ---------------------------------------------------------------------------------------------
-  // Setup wizard and mixer presets (wizard.cpp). Main thread only.
+  // Setup wizard and mixer presets (wizard.cpp; mixer_names.cpp finds a preset's names on this system).
+  // Main thread only.
   void setupPresetData();
   void setupWizard();
+  // Live capture from the newest entry with the beat loop in step with Link: the wizard's last button
+  // and the session bar's record button.
+  void startLiveCapture();
   bool wizardOpen = true;
   int wizardStep = 1;
   int presetListHeight = 7;
-  std::array<djMixer, 8> mixerPresets;
-  djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "loopMIDI Port 1", 5, 40, 3, 4, 5, 6, 1, 2};
+  std::array<djMixer, 7> mixerPresets;
+  // Only its MIDI port and crossfader controller are used: a DVS's MIDI for the Traktor Kontrol Z2, which
+  // reaches this program through the ALSA sequencer's own router port.
+  djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Midi Through Port-0", 5, 40, 3, 4, 5, 6, 1, 2};
+  int pickList_current = -1;         // the mixer list's row, -1 none; kept while the program runs
+  int wizardDecoderChoice = -1;      // the record choice the record page last set the decoder up for
+  bool wizardHeardCrossfader = false;  // a crossfader message arrived since the mixer was chosen
+  bool wizardPolarityUntested = false;  // "Finish Setup" had no crossfader message to judge by
 
   // ---------------------------------------------------------------------------------------------
-  // Splash, About and MIDI-learn screens (splash.cpp; about.cpp, learn.cpp). Main thread only.
+  // Splash, About and MIDI-learn screens (splash.cpp; about.cpp with its text in about_text.cpp,
+  // learn.cpp). Main thread only.
   void drawAbout();
   void drawLearn();
   // A click on the About screen: a link opens its page and the screen stays; anywhere else returns to
   // the main screen.
   void aboutClicked(int x, int y);
+  // The About text placed for this window, font and logo: what drawAbout draws and aboutClicked tests.
+  std::vector<AboutLine> layOutAboutPage();
+  std::string aboutText;
   ofTrueTypeFont font;
   ofImage splashImage;
   ofImage logoImage;
   float splashWidth = 0.0f;
   float splashHeight = 0.0f;
   float imageScaleDiv = 1.0f;
-  int markupX = 0;
-  int markupWidth = 0;
   int learnLineHeight = 20;
 
   // ---------------------------------------------------------------------------------------------

@@ -125,12 +125,7 @@ void ofApp::sessionTransport() {
   const bool record = ImGui::Button(kRecord, buttonSize);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Record & visualize incoming timecode and x-fader MIDI data.");
   ImGui::PopStyleColor(3);
-  if (record) {
-    audioPlaying = false;
-    paused.store(false);
-    scrollOffset.store(0);
-    realignBeatToLink();
-  }
+  if (record) startLiveCapture();
 }
 
 void ofApp::sessionVolumes() {

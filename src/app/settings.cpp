@@ -2,6 +2,8 @@
 // the settings, and written with the wizard flag alone when the setup wizard is left without saving.
 // Main thread only; the members it sets are read afterwards by the audio and MIDI threads.
 
+#include <sys/stat.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "data_folder.h"
 #include "ofApp.h"
 #include "ofDataPath.h"
+#include "regularFile.h"
 #include "settings_numbers.h"
 
 namespace {
@@ -23,34 +26,47 @@ struct WaveColourChannel {
 using SettingTarget = std::variant<std::string ofApp::*, int ofApp::*, std::atomic<int> ofApp::*, unsigned int ofApp::*,
                                    bool ofApp::*, float ofApp::*, double ofApp::*, WaveColourChannel>;
 
-// One key of the file: its tag path, the member it fills and the text a missing key reads as.
+// The values a numeric key may take. A value read outside them is held to the nearest end, or, where
+// the ends mean nothing to the user (a sample rate of 1 Hz), replaced by the key's default.
+struct Range {
+  double lowest = -DBL_MAX, highest = DBL_MAX;
+  bool outsideReadsDefault = false;
+};
+constexpr Range kAnyValue{};
+constexpr Range kChannelNumber{0, 1024};
+constexpr Range kUnitInterval{0, 1};
+
+// One key of the file: its tag path, the member it fills, the text a missing key reads as and the values
+// it may take.
 struct SettingKey {
   const char* path;
   SettingTarget target;
   const char* defaultText;
+  Range range = kAnyValue;
 };
 
-// The group keys in the order they are written (and stand in a written file).
+// The group keys in the order they are written (and stand in a written file). The theme preset has no
+// range: a number outside the presets has a defined effect of its own when the theme is applied.
 const SettingKey kSettingKeys[] = {
     {"SETTINGS:AUDIODEVICE", &ofApp::audioDeviceName, "n/a"},
-    {"SETTINGS:LEFTIN", &ofApp::inLeftChannel, "1"},
-    {"SETTINGS:RIGHTIN", &ofApp::inRightChannel, "2"},
-    {"SETTINGS:LEFTOUT", &ofApp::outLeftChannel, "1"},
-    {"SETTINGS:RIGHTOUT", &ofApp::outRightChannel, "2"},
+    {"SETTINGS:LEFTIN", &ofApp::inLeftChannel, "1", kChannelNumber},
+    {"SETTINGS:RIGHTIN", &ofApp::inRightChannel, "2", kChannelNumber},
+    {"SETTINGS:LEFTOUT", &ofApp::outLeftChannel, "1", kChannelNumber},
+    {"SETTINGS:RIGHTOUT", &ofApp::outRightChannel, "2", kChannelNumber},
     {"SETTINGS:FORMAT", &ofApp::vinylLabel, "Serato"},
-    {"SETTINGS:SAMPLERATE", &ofApp::streamSampleRate, "44100"},
-    {"SETTINGS:BUFFERSIZE", &ofApp::streamBufferSize, "128"},
+    {"SETTINGS:SAMPLERATE", &ofApp::streamSampleRate, "44100", {8000, 768000, true}},
+    {"SETTINGS:BUFFERSIZE", &ofApp::streamBufferSize, "128", {0, 512}},
     {"SETTINGS:PLAYBACKENABLED", &ofApp::audioPlaybackEnabled, "0"},
     {"SETTINGS:ONBOARDAUDIOOUT", &ofApp::onboardAudioOut, "1"},
     {"SETTINGS:MIDIDEVICE", &ofApp::midiDeviceName, "n/a"},
-    {"SETTINGS:XFADERCH", &ofApp::xfaderChannel, "0"},
-    {"SETTINGS:XFADERCC", &ofApp::xfaderCC, "0"},
+    {"SETTINGS:XFADERCH", &ofApp::xfaderChannel, "0", {0, 16}},
+    {"SETTINGS:XFADERCC", &ofApp::xfaderCC, "0", {0, 127}},
     {"SETTINGS:INVERTXFADER", &ofApp::invertXfader, "0"},
-    {"SETTINGS:XFCURVE", &ofApp::xfaderCurve, "0.333"},
-    {"GRAPHICS:ZOOMFACTOR", &ofApp::zoomFactor, "3"},
+    {"SETTINGS:XFCURVE", &ofApp::xfaderCurve, "0.333", kUnitInterval},
+    {"GRAPHICS:ZOOMFACTOR", &ofApp::zoomFactor, "3", {1, 8}},
     {"GRAPHICS:VERTSCALINGAUTO", &ofApp::vertScalingAuto, "1"},
-    {"GRAPHICS:VERTCOMPRESS", &ofApp::vertCompress, "2.0"},
-    {"GRAPHICS:CUSTOMFRAMERATE", &ofApp::customFrameRate, "60"},
+    {"GRAPHICS:VERTCOMPRESS", &ofApp::vertCompress, "2.0", {0, 3}},
+    {"GRAPHICS:CUSTOMFRAMERATE", &ofApp::customFrameRate, "60", {30, 120}},
     {"GRAPHICS:CGTHEME", &ofApp::themePreset, "0"},
     {"GRAPHICS:XOPEN", &ofApp::xOpen, "1"},
     {"GRAPHICS:XCLOSE", &ofApp::xClose, "1"},
@@ -61,50 +77,52 @@ const SettingKey kSettingKeys[] = {
     {"GRAPHICS:INVERTCLOSED", &ofApp::invertClosed, "0"},
     {"GRAPHICS:COLORVELOCITY", &ofApp::colorVelocity, "0"},
     {"GRAPHICS:DARKMODE", &ofApp::darkMode, "0"},
-    {"GRAPHICS:LAYOUT", &ofApp::layout, "1"},
-    {"GRAPHICS:CLOSEDALPHA", &ofApp::closedAlpha, "0.0"},
-    {"ADVANCED:RPM33VELOCITY", &ofApp::rpm33Velocity, "5.3"},
+    {"GRAPHICS:LAYOUT", &ofApp::layout, "1", {1, 3}},
+    {"GRAPHICS:CLOSEDALPHA", &ofApp::closedAlpha, "0.0", kUnitInterval},
+    {"ADVANCED:RPM33VELOCITY", &ofApp::rpm33Velocity, "5.3", {0, 1000}},
     {"ADVANCED:PITCHBEND", &ofApp::pitchBendEnabled, "0"},
-    {"ADVANCED:SMOOTHING", &ofApp::pitchBendSmoothing, "0.5"},
+    {"ADVANCED:SMOOTHING", &ofApp::pitchBendSmoothing, "0.5", kUnitInterval},
     {"ADVANCED:NOTEONOFF", &ofApp::noteOnOffEnabled, "0"},
     {"ADVANCED:SHOWSPLASH", &ofApp::showSplash, "1"},
 };
 // The top-level key; a saved file always holds 0 (see saveXmlPressed).
 const SettingKey kWizardKey = {"RUNSETUPWIZARD", &ofApp::wizardOpen, "1"};
 
-// The frame-rate limits the Preferences window offers.
-constexpr int kLowestFrameRate = 30;
-constexpr int kHighestFrameRate = 120;
-constexpr unsigned int kSampleRateForZero = 44100;
-
 std::string settingsFilePath() { return ofToDataPath("settings.xml", true); }
 
-// Stores a key's value in its member; a missing key, or one without text, reads as the key's default.
-// The document reads a number it cannot use (not a number, out of int's range, not finite) as 0; the
-// sound values for the members where 0 or a negative value would do harm come after all keys are read.
+// Stores a key's value in its member, held to the key's range; a missing key, or one without text, reads
+// as the key's default. The document reads a number it cannot use (not a number, out of int's range,
+// not finite) as 0.
 struct KeyReader {
   ofApp& app;
   const ofxXmlSettings& xml;
   const SettingKey& key;
 
   void operator()(std::string ofApp::*member) const { app.*member = xml.getValue(key.path, std::string(key.defaultText)); }
-  void operator()(int ofApp::*member) const { app.*member = xml.getValue(key.path, defaultInt()); }
-  void operator()(std::atomic<int> ofApp::*member) const { (app.*member).store(xml.getValue(key.path, defaultInt())); }
+  void operator()(int ofApp::*member) const { app.*member = held(xml.getValue(key.path, defaultInt())); }
+  void operator()(std::atomic<int> ofApp::*member) const { (app.*member).store(held(xml.getValue(key.path, defaultInt()))); }
   void operator()(unsigned int ofApp::*member) const {
     const int value = xml.getValue(key.path, defaultInt());
-    app.*member = static_cast<unsigned int>(value < 0 ? defaultInt() : value);
+    app.*member = static_cast<unsigned int>(value < 0 ? defaultInt() : held(value));
   }
   void operator()(bool ofApp::*member) const { app.*member = xml.getValue(key.path, defaultInt()) != 0; }
   void operator()(float ofApp::*member) const {
     const double value = xml.getValue(key.path, defaultReal());
     // Beyond float's range the narrowed value would be infinite.
-    app.*member = static_cast<float>(std::fabs(value) > FLT_MAX ? defaultReal() : value);
+    app.*member = static_cast<float>(held(std::fabs(value) > FLT_MAX ? defaultReal() : value));
   }
-  void operator()(double ofApp::*member) const { app.*member = xml.getValue(key.path, defaultReal()); }
+  void operator()(double ofApp::*member) const { app.*member = held(xml.getValue(key.path, defaultReal())); }
   void operator()(WaveColourChannel target) const {
     app.waveColorBytes.*target.channel = colourChannelFromInt(xml.getValue(key.path, defaultInt()));
   }
 
+  template <class Number>
+  Number held(Number value) const {
+    const Range& range = key.range;
+    if (value >= range.lowest && value <= range.highest) return value;
+    if (range.outsideReadsDefault) return static_cast<Number>(std::atof(key.defaultText));
+    return static_cast<Number>(value < range.lowest ? range.lowest : range.highest);
+  }
   int defaultInt() const { return std::atoi(key.defaultText); }
   double defaultReal() const { return std::atof(key.defaultText); }
 };
@@ -133,6 +151,7 @@ void ofApp::loadSettings() {
     std::cout << "settings not loaded!" << std::endl;
     // Every key then reads as missing: the defaults, exactly as for an empty file.
     settingsXml.clear();
+    keepUnreadableSettings();
   }
 
   for (const SettingKey& key : kSettingKeys) std::visit(KeyReader{*this, settingsXml, key}, key.target);
@@ -143,6 +162,20 @@ void ofApp::loadSettings() {
   keepSoundValuesUsable();
 
   if (loaded) std::cout << "Default settings loaded!" << std::endl;
+}
+
+void ofApp::keepUnreadableSettings() {
+  const std::string path = settingsFilePath();
+  struct stat existing {};
+  if (lstat(path.c_str(), &existing) != 0) return;  // no file: a first start
+  // A later save, even the wizard's flag alone, would write over what the user had.
+  const std::string kept = moveAside(path, "unreadable");
+  if (kept.empty()) {
+    tellUser("The settings file " + path + " could not be read. The default settings are in use.");
+  } else {
+    tellUser("The settings file could not be read. The default settings are in use; the file was kept as " +
+             kept + ".");
+  }
 }
 
 void ofApp::applyRecordFormatLabel() {
@@ -161,12 +194,8 @@ void ofApp::applyWaveColourBytes() {
 }
 
 void ofApp::keepSoundValuesUsable() {
-  // Start-up divides by the rate before any device opens, and the decoder block holds 512 frames.
-  if (streamSampleRate == 0) streamSampleRate = kSampleRateForZero;
+  // The stream and the decoder agree only on a power of two.
   streamBufferSize = soundBufferSize(streamBufferSize);
-  // A limit of 0 would leave the main loop spinning a core.
-  if (customFrameRate < kLowestFrameRate) customFrameRate = kLowestFrameRate;
-  if (customFrameRate > kHighestFrameRate) customFrameRate = kHighestFrameRate;
 }
 
 void ofApp::saveXmlPressed() {

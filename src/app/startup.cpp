@@ -1,8 +1,6 @@
 // The application's life from the framework's first call to its last: setup, the end of the splash
 // (initAfterSettingsLoad) and exit. Everything here runs on the main thread.
 
-#include <mutex>
-
 #include "interface_fonts.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
@@ -33,9 +31,10 @@ void ofApp::setup() {
   // The stored preset's wave colour, closed alpha and mark flags replace those just read.
   setCGtheme();
 
-  addInterfaceFonts(uiScale);
+  for (const std::string& problem : addInterfaceFonts(uiScale)) tellUser(problem);
   gui.setup(nullptr, true);
   setUITheme();
+  setupPresetData();
   ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
 
   if (font.load(systemTextFontPath(), uiScale, true, true, false, 0.3f, 0)) {
@@ -68,15 +67,11 @@ void ofApp::setup() {
 void ofApp::fillHistoryWithZeros() {
   maxHistory = 8872;
   scrollOffset = 0;
-  const size_t length = static_cast<size_t>(maxHistory);
-  std::lock_guard<HistoryLock> hold(historyLock);
-  positionData.assign(length, 0.0f);
-  pitchData.assign(length, 0.0f);
-  velocityData.assign(length, 0.0f);
-  xfaderData.assign(length, 0);
-  beatSamplePosData.assign(length, 0.0f);
-  scratchSamplePosData.assign(length, 0.0f);
-  beatGridData.assign(length, 0.0f);
+  const HistoryRing::View view = history.keepNewest(static_cast<size_t>(maxHistory));
+  for (uint64_t entry = view.start; entry < view.end; ++entry) {
+    zeroEntry(entry);
+    beatGridData.write(entry, 0.0f);
+  }
 }
 
 void ofApp::initAfterSettingsLoad() {

@@ -10,5 +10,11 @@ inline constexpr const char* kSupportTicket = "https://dorvane.com/cutgraph/supp
 inline constexpr const char* kCommunityChat = "https://dorvane.com/cutgraph/community";
 inline constexpr const char* kMakerFacebook = "https://dorvane.com/facebook";
 inline constexpr const char* kMakerInstagram = "https://dorvane.com/instagram";
+// The About screen's pages on scratch notation and drawings, kept on the maker's site.
+inline constexpr const char* kNotationMethod = "https://dorvane.com/cutgraph/ttm";
+inline constexpr const char* kTurntablismDrawings = "https://dorvane.com/cutgraph/drawings";
+
+// Not a page: the address the setup wizard gives for help with a DVS's settings.
+inline constexpr const char* kSupportEmail = "support@dorvane.com";
 
 }  // namespace web_pages

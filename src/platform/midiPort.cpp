@@ -109,8 +109,15 @@ std::vector<std::string> MidiPort::list() {
 }
 
 std::string MidiPort::name(unsigned int index) {
-  const std::vector<std::string> ports = list();
-  return index < ports.size() ? ports[index] : std::string();
+  // One port's name, not the whole list: under JACK every name asked for reads the server's port list.
+  RtMidi* midi = client();
+  if (!midi) return "";
+  try {
+    return index < midi->getPortCount() ? midi->getPortName(index) : std::string();
+  } catch (const std::exception& e) {
+    fail("naming a port", e);
+    return "";
+  }
 }
 
 void MidiPort::logList() {
@@ -121,12 +128,23 @@ void MidiPort::logList() {
   }
 }
 
+unsigned int MidiPort::count() {
+  RtMidi* midi = client();
+  if (!midi) return 0;
+  try {
+    return midi->getPortCount();
+  } catch (const std::exception& e) {
+    fail("counting ports", e);
+    return 0;
+  }
+}
+
 bool MidiPort::open(unsigned int index) {
   close();
-  const size_t count = list().size();
-  if (index >= count) {
+  const unsigned int ports = count();
+  if (index >= ports) {
     ofLogError(module_,
-                std::string("no ") + direction_ + " port " + std::to_string(index) + " (" + std::to_string(count) +
+                std::string("no ") + direction_ + " port " + std::to_string(index) + " (" + std::to_string(ports) +
                     " ports)");
     return false;
   }

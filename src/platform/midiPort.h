@@ -47,7 +47,10 @@ class MidiPort {
   // Closes the client for good.
   void stop();
 
+  // Under JACK every port name asked for reads the server's whole port list: list the names once, and
+  // ask for the count alone where the names are not needed.
   std::vector<std::string> list();
+  unsigned int count();
   std::string name(unsigned int index);  // empty when there is no such port
   void logList();
   bool open(unsigned int index);

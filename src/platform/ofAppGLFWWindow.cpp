@@ -1,6 +1,7 @@
 #include "ofAppGLFWWindow.h"
 
 #include <GLFW/glfw3.h>
+#include <stb_image_resize.h>
 
 #include <iostream>
 #include <utility>
@@ -27,7 +28,7 @@ bool startGlfw() {
 }
 
 // Keys that type no character, with the codes the key events carry for them. The Escape key also
-// closes the window, as the framework does by default.
+// closes the window, as the framework does by default, unless the application has turned that off.
 struct SpecialKey {
   int glfwKey;
   int code;
@@ -170,14 +171,23 @@ void ofAppGLFWWindow::setVerticalSync(bool on) {
 
 bool ofAppGLFWWindow::setWindowIcon(const std::string& pngPath) {
   std::vector<unsigned char> rgba;
-  GLFWimage icon{};
+  int width = 0, height = 0;
   std::string error;
-  if (!ofLoadImagePixels(pngPath, rgba, icon.width, icon.height, error)) {
+  if (!ofLoadImagePixels(pngPath, rgba, width, height, error)) {
     ofLogError("ofAppGLFWWindow") << "couldn't load icon \"" << pngPath << "\": " << error;
     return false;
   }
-  icon.pixels = rgba.data();
-  glfwSetWindowIcon(window_, 1, &icon);
+  // The X server refuses a property as large as a 2048 x 2048 icon and ends the program; window
+  // systems pick from a few small square sizes anyway.
+  std::vector<std::vector<unsigned char>> scaled;
+  std::vector<GLFWimage> icons;
+  for (const int size : kWindowIconSizes) {
+    scaled.emplace_back(size_t(size) * size_t(size) * 4);
+    if (!stbir_resize_uint8(rgba.data(), width, height, 0, scaled.back().data(), size, size, 0, 4)) continue;
+    icons.push_back(GLFWimage{size, size, scaled.back().data()});
+  }
+  if (icons.empty()) return false;
+  glfwSetWindowIcon(window_, static_cast<int>(icons.size()), icons.data());
   return true;
 }
 
@@ -239,7 +249,9 @@ void ofAppGLFWWindow::onKey(GLFWwindow* window, int key, int, int action, int) {
   const int special = specialKeyCode(key);
   if (special >= 0) {
     notifyKey(action == GLFW_RELEASE ? ofEvents().keyReleased : ofEvents().keyPressed, special);
-    if (special == OF_KEY_ESC && action == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if (special == OF_KEY_ESC && action == GLFW_PRESS && self->escapeQuits_) {
+      glfwSetWindowShouldClose(window, GLFW_TRUE);
+    }
     return;
   }
   // A key that types a character is reported by onChar, which follows; its release carries the same

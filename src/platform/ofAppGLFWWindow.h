@@ -68,9 +68,14 @@ class ofAppGLFWWindow {
   void setWindowShape(int width, int height);
   void setFullscreen(bool fullscreen);
   void setVerticalSync(bool on);
-  // The window's icon from a PNG file; false when the file cannot be read.
+  // The window's icon from a PNG file of any size, handed to the window system scaled to each of
+  // kWindowIconSizes; false when the file cannot be read.
   bool setWindowIcon(const std::string& pngPath);
+  static constexpr int kWindowIconSizes[] = {16, 32, 48, 64, 128, 256};
   bool shouldClose() const;
+  // Whether the Escape key closes the window; it does unless told otherwise. Escape is delivered as a
+  // key either way.
+  void setEscapeQuits(bool quits) { escapeQuits_ = quits; }
 
   // Delivers the input that arrived since the last call as events.
   static void pollEvents();
@@ -99,5 +104,6 @@ class ofAppGLFWWindow {
   double mouseX_ = 0, mouseY_ = 0;
   std::map<int, int> typedKeys_;  // GLFW key -> the character its press typed, for the release
   int lastPrintableKey_ = -1;    // the key whose character event is expected next
+  bool escapeQuits_ = true;
   int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // before full screen
 };

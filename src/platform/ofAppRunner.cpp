@@ -104,6 +104,10 @@ void ofExit(int status) {
   runner().exitStatus = status;
 }
 
+void ofSetEscapeQuitsApp(bool quits) {
+  if (auto window = ofGetCurrentWindow()) window->setEscapeQuits(quits);
+}
+
 void ofSetFrameRate(float fps) { runner().pacer.setTargetRate(fps); }
 float ofGetFrameRate() { return runner().pacer.getMeasuredRate(); }
 

@@ -31,6 +31,8 @@ int ofRunMainLoop();
 
 // Ends the main loop after the current frame.
 void ofExit(int status = 0);
+// Whether the Escape key ends the main loop, as it does at first.
+void ofSetEscapeQuitsApp(bool quits);
 
 // Cap in frames per second; the loop sleeps between frames. A rate that is not above 0 keeps 60, so
 // the loop never spins.

@@ -44,7 +44,8 @@ std::string cutgraphDataFolder() {
   if (base.empty()) base = environmentValue("HOME");
   if (base.empty()) base = homeFromPasswordDatabase();
   if (base.empty()) base = makeAbsolute(".");
-  return tidy(fs::path(base) / "Documents" / "Dorvane");
+  // Made absolute here, once: a relative root would be resolved again by every data path made from it.
+  return makeAbsolute((fs::path(base) / "Documents" / "Dorvane").string());
 }
 
 void ofEnableDataPath() {}

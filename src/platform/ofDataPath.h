@@ -7,7 +7,8 @@
 
 // The program's data folder: $PUBLIC/Documents/Dorvane. When PUBLIC is unset or empty, HOME (then the
 // user's home folder from the password database) stands in for it, so user data never lands at the
-// top of the file system. Trailing separators of the base are dropped.
+// top of the file system. Always absolute (a relative PUBLIC is taken from the working directory);
+// trailing separators of the base are dropped.
 std::string cutgraphDataFolder();
 
 // Relative names given to ofToDataPath always resolve under the data root; start-up still calls this

@@ -6,9 +6,15 @@
 #include "ofDataPath.h"
 #include "ofLog.h"
 #include "ofRenderer.h"
+#include "regularFile.h"
 
 bool ofLoadImagePixels(const std::string& path, std::vector<unsigned char>& rgba, int& width, int& height,
                        std::string& error) {
+  if (!isRegularFile(path)) {
+    error = "not a regular file";
+    width = height = 0;
+    return false;
+  }
   int channels = 0;
   unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
   if (data == nullptr) {

@@ -99,6 +99,7 @@ std::vector<ofSoundDevice> ofSoundStream::getMatchingDevices(const std::string& 
 
 bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
   close();
+  lastError_.clear();
   const unsigned int inChannels = settings.numInputChannels;
   const unsigned int outChannels = settings.numOutputChannels;
   const ofSoundDevice* inChosen = inChannels > 0 ? settings.getInDevice() : nullptr;
@@ -106,6 +107,7 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
   const auto fail = [this](const std::string& problem) {
     audio_.reset();
     serverWatch_.reset();
+    lastError_ = problem;
     ofLogError(kModule, "setup(): " + problem);
     return false;
   };
@@ -117,6 +119,7 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     return fail("the input and the output device are on different interfaces");
   }
 
+  const AlsaMessagesSilenced quiet;
   try {
     audio_ = std::make_unique<RtAudio>(toRtAudioApi(api));
     audio_->showWarnings(false);

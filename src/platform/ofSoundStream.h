@@ -89,6 +89,8 @@ class ofSoundStream {
   // channels), then the output listener's audioOut with a zeroed buffer (when there are output
   // channels). Both get the frames of this buffer and their own channel count: use those as strides.
   bool setup(const ofSoundStreamSettings& settings);
+  // Why the last setup failed, as logged; empty after one that succeeded.
+  const std::string& getLastError() const { return lastError_; }
   void stop();  // no callback runs once it returns; the stream stays open
   // Stops and closes; nothing happens when no stream is open. A JACK server that stopped answering is
   // waited for a bounded time, then left behind: the stream's callbacks then only write silence.
@@ -127,6 +129,7 @@ class ofSoundStream {
   std::shared_ptr<AudioThreadState> audioThread_ = std::make_shared<AudioThreadState>();
   std::unique_ptr<JackServerWatch> serverWatch_;  // beside an open JACK stream
   unsigned int bufferSize_ = 0;
+  std::string lastError_;
 };
 
 // The framework's own default stream, which this program never sets up; they never touch an

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "ofDataPath.h"
 #include "ofLog.h"
 #include "ofRenderer.h"
+#include "regularFile.h"
 
 namespace {
 
@@ -71,7 +73,64 @@ struct FreeTypeDeleter {
   void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
 
+using FreeTypeLibrary = std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter>;
+using FreeTypeFace = std::unique_ptr<FT_FaceRec_, FreeTypeDeleter>;
+
+// `name` is a table's four-letter tag.
+bool hasTable(FT_Face face, const char* name) {
+  FT_ULong length = 0;
+  const FT_ULong tag = FT_MAKE_TAG(name[0], name[1], name[2], name[3]);
+  return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+}
+
+std::string missingTable(FT_Face face) {
+  for (const char* name : {"cmap", "head", "hhea", "hmtx", "maxp"}) {
+    if (!hasTable(face, name)) return name;
+  }
+  const bool outlines = (hasTable(face, "loca") && hasTable(face, "glyf")) || hasTable(face, "CFF ");
+  return outlines ? "" : "glyf";
+}
+
 }  // namespace
+
+bool ofFontFileIsUsable(const std::string& path, const std::vector<std::pair<unsigned, unsigned>>& ranges,
+                        std::string& why) {
+  if (!isRegularFile(path)) {
+    why = "not a regular file";
+    return false;
+  }
+  FT_Library rawLibrary = nullptr;
+  if (FT_Init_FreeType(&rawLibrary) != 0) {
+    why = "FreeType could not start";
+    return false;
+  }
+  FreeTypeLibrary library(rawLibrary);
+  FT_Face rawFace = nullptr;
+  if (FT_New_Face(library.get(), path.c_str(), 0, &rawFace) != 0) {
+    why = "not a font";
+    return false;
+  }
+  FreeTypeFace face(rawFace);
+  if (!FT_IS_SFNT(face.get()) || face->num_glyphs <= 0) {
+    why = "not a TrueType or OpenType font";
+    return false;
+  }
+  const std::string missing = missingTable(face.get());
+  if (!missing.empty()) {
+    why = "its " + missing + " table is missing or cut off";
+    return false;
+  }
+  for (const auto& [first, last] : ranges) {
+    for (unsigned codePoint = first; codePoint <= last; ++codePoint) {
+      const FT_UInt glyph = FT_Get_Char_Index(face.get(), codePoint);
+      if (glyph != 0 && FT_Load_Glyph(face.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+        why = "the glyph of U+" + std::to_string(codePoint) + " cannot be read";
+        return false;
+      }
+    }
+  }
+  return true;
+}
 
 bool ofTrueTypeFont::load(const std::string& path, int size, bool antialiased, bool fullCharacterSet,
                           bool /*makeContours*/, float /*simplifyAmt*/, int dpi) {
@@ -85,14 +144,15 @@ bool ofTrueTypeFont::load(const std::string& path, int size, bool antialiased, b
     ofLogError("ofTrueTypeFont") << "FreeType could not start";
     return false;
   }
-  std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter> library(rawLibrary);
+  FreeTypeLibrary library(rawLibrary);
   FT_Face rawFace = nullptr;
   // Relative names are found in the data folder, as every data file of the program is.
-  if (FT_New_Face(library.get(), ofToDataPath(path).c_str(), 0, &rawFace) != 0) {
+  const std::string file = ofToDataPath(path);
+  if (!isRegularFile(file) || FT_New_Face(library.get(), file.c_str(), 0, &rawFace) != 0) {
     ofLogError("ofTrueTypeFont") << "couldn't load font \"" << path << "\"";
     return false;
   }
-  std::unique_ptr<FT_FaceRec_, FreeTypeDeleter> face(rawFace);
+  FreeTypeFace face(rawFace);
   if (size <= 0 || FT_Set_Char_Size(face.get(), size * 64, size * 64, FT_UInt(dpi), FT_UInt(dpi)) != 0) {
     ofLogError("ofTrueTypeFont") << "\"" << path << "\" has no glyphs at size " << size;
     return false;
@@ -181,7 +241,13 @@ void ofTrueTypeFont::drawString(const std::string& text, float x, float y) {
     }
     pen += glyph->advance;
   }
-  ofGetCurrentRenderer().drawText(text, x, y, atlas_, quads);
+  // The glyphs are coverage in the texture's alpha: text is always drawn blended, as the framework's
+  // font does, and the blending in force is put back.
+  ofRenderer& renderer = ofGetCurrentRenderer();
+  const bool blending = renderer.getBlending();
+  renderer.setBlending(true);
+  renderer.drawText(text, x, y, atlas_, quads);
+  renderer.setBlending(blending);
 }
 
 float ofTrueTypeFont::stringWidth(const std::string& text) const {

@@ -28,7 +28,7 @@ ofxMidiIn::~ofxMidiIn() {
   sem_destroy(&wake_);
 }
 
-unsigned int ofxMidiIn::getNumInPorts() { return static_cast<unsigned int>(port_.list().size()); }
+unsigned int ofxMidiIn::getNumInPorts() { return port_.count(); }
 
 std::string ofxMidiIn::getInPortName(unsigned int portNumber) { return port_.name(portNumber); }
 

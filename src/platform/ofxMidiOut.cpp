@@ -22,7 +22,7 @@ ofxMidiOut::ofxMidiOut(const std::string& clientName) : port_(kModule, "output",
 
 ofxMidiOut::~ofxMidiOut() = default;
 
-unsigned int ofxMidiOut::getNumOutPorts() { return static_cast<unsigned int>(port_.list().size()); }
+unsigned int ofxMidiOut::getNumOutPorts() { return port_.count(); }
 
 std::string ofxMidiOut::getOutPortName(unsigned int portNumber) { return port_.name(portNumber); }
 

@@ -4,14 +4,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "atomicFileWrite.h"
 #include "ofDataPath.h"
+#include "ofLog.h"
 #include "ofStringUtils.h"
+#include "regularFile.h"
 
 namespace {
 
@@ -103,17 +102,55 @@ std::string fixedNineDecimals(double value) {
   return error == std::errc() ? std::string(text, end) : std::string("0.000000000");
 }
 
-bool readWholeFile(const std::string& path, std::string& contents) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  contents = text.str();
-  return in.good() || in.eof();
+// Skips past the first `end` from `from`; npos when the text ends first.
+size_t after(std::string_view text, size_t from, std::string_view end) {
+  const size_t at = text.find(end, from);
+  return at == std::string_view::npos ? at : at + end.size();
+}
+
+// The end of a tag that starts at `from`, past its '>', with '>' inside quoted values skipped; npos when
+// the text ends first. `selfClosing` tells whether the tag ends "/>".
+size_t tagEnd(std::string_view text, size_t from, bool& selfClosing) {
+  char quote = 0;
+  for (size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      selfClosing = text[i - 1] == '/';
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
+
+int xmlNestingDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  size_t at = text.find('<');
+  while (at != std::string_view::npos && deepest <= limit) {
+    const std::string_view rest = text.substr(at);
+    bool selfClosing = false;
+    if (rest.rfind("<!--", 0) == 0) {
+      at = after(text, at + 4, "-->");
+    } else if (rest.rfind("<![CDATA[", 0) == 0) {
+      at = after(text, at + 9, "]]>");
+    } else if (rest.rfind("<?", 0) == 0) {
+      at = after(text, at + 2, "?>");
+    } else if (rest.rfind("<!", 0) == 0 || rest.rfind("</", 0) == 0) {
+      if (rest[1] == '/' && depth > 0) --depth;
+      at = tagEnd(text, at + 2, selfClosing);
+    } else {
+      at = tagEnd(text, at + 1, selfClosing);
+      if (!selfClosing && ++depth > deepest) deepest = depth;
+    }
+    if (at != std::string_view::npos) at = text.find('<', at);
+  }
+  return deepest;
+}
 
 ofxXmlSettings::ofxXmlSettings() : document_(std::make_unique<TiXmlDocument>()) {
   // Names such as an audio device's must come back exactly as stored, double blanks included.
@@ -123,9 +160,10 @@ ofxXmlSettings::ofxXmlSettings() : document_(std::make_unique<TiXmlDocument>()) 
 ofxXmlSettings::~ofxXmlSettings() = default;
 
 bool ofxXmlSettings::load(const std::string& path) {
-  std::string contents;
-  if (!readWholeFile(ofToDataPath(path), contents)) {
-    clear();
+  clear();
+  std::string contents, error;
+  if (!readRegularFile(ofToDataPath(path), kXmlMaxBytes, contents, error)) {
+    ofLogNotice("ofxXmlSettings") << "cannot read \"" << path << "\": " << error;
     return false;
   }
   return loadFromBuffer(contents);
@@ -133,8 +171,17 @@ bool ofxXmlSettings::load(const std::string& path) {
 
 bool ofxXmlSettings::loadFromBuffer(const std::string& buffer) {
   clear();
+  if (buffer.size() > kXmlMaxBytes) {
+    ofLogNotice("ofxXmlSettings") << "refused a text of " << buffer.size() << " bytes (at most " << kXmlMaxBytes << ")";
+    return false;
+  }
+  if (xmlNestingDepth(buffer, kXmlMaxDepth) > kXmlMaxDepth) {
+    ofLogNotice("ofxXmlSettings") << "refused a text nested deeper than " << kXmlMaxDepth << " levels";
+    return false;
+  }
   document_->Parse(buffer.c_str());
   if (!document_->Error()) return true;
+  ofLogNotice("ofxXmlSettings") << "not XML: " << document_->ErrorDesc();
   clear();
   return false;
 }

@@ -14,11 +14,25 @@
 // a 0 it cannot use.
 // Writing: integers in decimal, reals in fixed notation with nine decimals (0.333f -> 0.333000004).
 //
+// Every text read, from a file or a buffer, is refused before TinyXML sees it when it is longer than
+// kXmlMaxBytes or nests elements deeper than kXmlMaxDepth: the parser recurses once per level, so a
+// text nested some 40000 levels overflows the stack and one nested 20000 levels takes seconds. The
+// settings file is about 2 KB, two levels deep; the version file is smaller still.
+//
 // Used on the main thread only; not guarded.
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
+
+inline constexpr std::size_t kXmlMaxBytes = 1 << 20;
+inline constexpr int kXmlMaxDepth = 64;
+
+// How deeply the text nests elements, counted without parsing it; counting stops once it passes
+// `limit`. Comments, CDATA, declarations and quoted attribute values count for nothing.
+int xmlNestingDepth(std::string_view text, int limit);
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -30,7 +44,8 @@ class ofxXmlSettings {
   ofxXmlSettings(const ofxXmlSettings&) = delete;
   ofxXmlSettings& operator=(const ofxXmlSettings&) = delete;
 
-  // Relative paths resolve in the data folder. A failed load leaves the document empty.
+  // Relative paths resolve in the data folder. A failed load (no regular file, too large or too deep,
+  // not XML) leaves the document empty and logs why.
   bool load(const std::string& path);
   bool loadFile(const std::string& path) { return load(path); }
   bool loadFromBuffer(const std::string& buffer);

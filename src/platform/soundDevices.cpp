@@ -1,8 +1,15 @@
 #include "soundDevices.h"
 
+#include <alsa/asoundlib.h>
+
 #include "ofLog.h"
 
 namespace {
+
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Nested silencers (a stream's set-up lists the devices) leave ALSA's handler to the outermost.
+int alsaSilencers = 0;
 
 bool jackServerRunning() {
   try {
@@ -19,6 +26,14 @@ bool isAlsaHardwareDevice(const std::string& name) { return name.rfind("hw:", 0)
 
 }  // namespace
 
+AlsaMessagesSilenced::AlsaMessagesSilenced() {
+  if (alsaSilencers++ == 0) snd_lib_error_set_handler(&ignoreAlsaMessage);
+}
+
+AlsaMessagesSilenced::~AlsaMessagesSilenced() {
+  if (--alsaSilencers == 0) snd_lib_error_set_handler(nullptr);
+}
+
 ofSoundDevice::Api concreteSoundApi(ofSoundDevice::Api api) {
   if (api == ofSoundDevice::Api::ALSA || api == ofSoundDevice::Api::JACK) return api;
   return jackServerRunning() ? ofSoundDevice::Api::JACK : ofSoundDevice::Api::ALSA;
@@ -33,6 +48,7 @@ std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
   // The default interface offers ALSA's hardware devices only, not its plug-in devices such as "default".
   const bool hardwareOnly = concrete != api && concrete == ofSoundDevice::Api::ALSA;
   std::vector<ofSoundDevice> devices;
+  const AlsaMessagesSilenced quiet;
   try {
     RtAudio audio(toRtAudioApi(concrete));
     audio.showWarnings(false);

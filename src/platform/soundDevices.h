@@ -10,6 +10,17 @@
 
 #include "ofSoundStream.h"
 
+// While one lives, ALSA's library keeps its own error lines off standard error: probing a machine
+// without sound hardware prints a dozen about cards it cannot find, and standard error is for the
+// program's own messages (the callers report what the probing found). Main thread only.
+class AlsaMessagesSilenced {
+ public:
+  AlsaMessagesSilenced();
+  ~AlsaMessagesSilenced();
+  AlsaMessagesSilenced(const AlsaMessagesSilenced&) = delete;
+  AlsaMessagesSilenced& operator=(const AlsaMessagesSilenced&) = delete;
+};
+
 // ALSA or JACK: JACK while a JACK server runs, else ALSA, for UNSPECIFIED and DEFAULT.
 ofSoundDevice::Api concreteSoundApi(ofSoundDevice::Api api);
 RtAudio::Api toRtAudioApi(ofSoundDevice::Api concreteApi);

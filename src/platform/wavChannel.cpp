@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 
+#include "regularFile.h"
+
 namespace {
 
 struct SndfileCloser {
@@ -20,6 +22,7 @@ bool isPcm16Wav(const SF_INFO& info) {
 }  // namespace
 
 std::optional<WavChannel> readWavChannel(const std::string& path, int channel) {
+  if (!isRegularFile(path)) return std::nullopt;
   SF_INFO info{};
   std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
   if (!file || !isPcm16Wav(info) || info.channels < 1 || info.samplerate <= 0 || info.frames <= 0 ||

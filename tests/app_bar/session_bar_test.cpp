@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <mutex>
 #include <optional>
 
 #include "bar_fixture.h"
@@ -112,11 +111,9 @@ TEST_F(SessionBar, CuePadsHandOnTheirCueAndReturn) {
 
 TEST_F(SessionBar, ClearZerosTheNewestEntries) {
   {
-    std::lock_guard<HistoryLock> hold(app->historyLock);
-    for (size_t i = 0; i < app->positionData.size(); ++i) app->positionData[i] = 5.0f;
+    for (size_t i = 0; i < app->positionData.size(); ++i) app->positionData.set(i, 5.0f);
   }
   pressInBar(kClear);
-  std::lock_guard<HistoryLock> hold(app->historyLock);
   EXPECT_EQ(app->positionData.back(), 0.0f);
   EXPECT_EQ(app->positionData[0], 5.0f) << "the oldest thousand entries stay";
 }
@@ -297,8 +294,7 @@ TEST_F(SessionBar, TheDebugWindowSmoothsThePitchAndShowsTheScale) {
   app->uiScale = 13;
   app->paused = true;
   {
-    std::lock_guard<HistoryLock> hold(app->historyLock);
-    app->pitchData[app->pitchData.size() - 1] = 1.0f;
+    app->pitchData.set(app->pitchData.size() - 1, 1.0f);
   }
   driver->frame(3);
   EXPECT_FLOAT_EQ(app->pitchSmoothed, 1.0f);
@@ -309,8 +305,7 @@ TEST_F(SessionBar, TheDebugWindowSmoothsThePitchAndShowsTheScale) {
   EXPECT_THAT(shownText("Debug"), HasSubstr("Analyzed pitch 1.00"));
 
   {
-    std::lock_guard<HistoryLock> hold(app->historyLock);
-    app->pitchData[app->pitchData.size() - 1] = 0.0f;
+    app->pitchData.set(app->pitchData.size() - 1, 0.0f);
   }
   std::vector<float> smoothed;
   for (int i = 0; i < 3; ++i) {

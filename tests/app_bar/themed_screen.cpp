@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 #include "app_on_screen.h"
 #include "ofApp.h"
@@ -27,13 +26,14 @@ class PatternApp : public ofApp {
  private:
   // A slow wave, the crossfader open and closed for 150 entries each, a beat every 600 entries.
   void showPattern() {
-    std::lock_guard<HistoryLock> hold(historyLock);
+    // No device opens on the test's display; the notice saying so would cover the panel checked.
+    userNotices.clear();
     for (size_t i = 0; i < positionData.size(); ++i) {
-      positionData[i] = static_cast<float>(300.0 * std::sin(static_cast<double>(i) * 2.0 * M_PI / 1500.0));
-      velocityData[i] = 0.0f;
-      xfaderData[i] = (i / 150) % 2 ? 127 : 0;
+      positionData.set(i, static_cast<float>(300.0 * std::sin(static_cast<double>(i) * 2.0 * M_PI / 1500.0)));
+      velocityData.set(i, 0.0f);
+      xfaderData.set(i, (i / 150) % 2 ? 127 : 0);
     }
-    for (size_t i = 0; i < beatGridData.size(); ++i) beatGridData[i] = static_cast<float>((i / 600) % 4 + 1);
+    for (size_t i = 0; i < beatGridData.size(); ++i) beatGridData.set(i, static_cast<float>((i / 600) % 4 + 1));
   }
 
   int mainFrames = 0;

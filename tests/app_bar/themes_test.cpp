@@ -4,7 +4,6 @@
 
 #include <imgui_internal.h>
 
-#include <mutex>
 
 #include "bar_fixture.h"
 
@@ -35,13 +34,12 @@ const PresetColours kPresets[] = {
 
 // A moving history with a cut every 150 entries and a beat every 60.
 void fillPattern(ofApp& app) {
-  std::lock_guard<HistoryLock> hold(app.historyLock);
   for (size_t i = 0; i < app.positionData.size(); ++i) {
-    app.positionData[i] = static_cast<float>(i % 500);
-    app.velocityData[i] = 0.0f;
-    app.xfaderData[i] = (i / 150) % 2 ? 127 : 0;
+    app.positionData.set(i, static_cast<float>(i % 500));
+    app.velocityData.set(i, 0.0f);
+    app.xfaderData.set(i, (i / 150) % 2 ? 127 : 0);
   }
-  for (size_t i = 0; i < app.beatGridData.size(); ++i) app.beatGridData[i] = static_cast<float>((i / 60) % 4 + 1);
+  for (size_t i = 0; i < app.beatGridData.size(); ++i) app.beatGridData.set(i, static_cast<float>((i / 60) % 4 + 1));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 void CaptureFixture::SetUp() {
   char pattern[] = "/tmp/cutgraph-capture-XXXXXX";
@@ -32,7 +31,6 @@ void CaptureFixture::runFrames(int count) {
 }
 
 std::vector<size_t> CaptureFixture::queueLengths() {
-  std::lock_guard<HistoryLock> hold(app->historyLock);
   return {app->positionData.size(),      app->pitchData.size(),           app->velocityData.size(),
           app->xfaderData.size(),        app->beatSamplePosData.size(),   app->scratchSamplePosData.size(),
           app->beatGridData.size()};
@@ -40,17 +38,17 @@ std::vector<size_t> CaptureFixture::queueLengths() {
 
 void CaptureFixture::setHistory(const std::vector<float>& positions, const std::vector<int>& crossfader,
                                 const std::vector<float>& beatGrid) {
-  std::lock_guard<HistoryLock> hold(app->historyLock);
-  const size_t n = positions.size();
-  app->positionData.assign(n, 0.0f);
-  app->xfaderData.assign(n, 0);
-  app->velocityData.assign(n, 0.0f);
-  app->beatGridData.assign(beatGrid.size(), 0.0f);
-  for (size_t i = 0; i < n; ++i) {
-    app->positionData[i] = positions[i];
-    app->xfaderData[i] = crossfader[i];
+  const HistoryRing::View view = app->history.keepNewest(positions.size());
+  for (size_t i = 0; i < view.size(); ++i) {
+    const uint64_t entry = view.entry(i);
+    app->positionData.write(entry, positions[i]);
+    app->xfaderData.write(entry, crossfader[i]);
+    app->pitchData.write(entry, 0.0f);
+    app->velocityData.write(entry, 0.0f);
+    app->beatSamplePosData.write(entry, 0.0f);
+    app->scratchSamplePosData.write(entry, 0.0f);
+    app->beatGridData.write(entry, i < beatGrid.size() ? beatGrid[i] : 0.0f);
   }
-  for (size_t i = 0; i < beatGrid.size(); ++i) app->beatGridData[i] = beatGrid[i];
 }
 
 void CaptureFixture::useOnePixelPerEntry(int layout) {

@@ -1,5 +1,6 @@
-// The audio thread appending while the main thread trims, clears and draws: the queues stay in step
-// and every frame draws a whole view. ThreadSanitizer runs this one to check the guarding.
+// The audio thread capturing and playing while the main thread trims, clears, draws, saves, opens and
+// cues: the queues stay in step, every frame draws a whole view, and ThreadSanitizer runs this one to
+// check the hand-over, in which neither thread waits for the other.
 
 #include <atomic>
 #include <thread>
@@ -12,25 +13,49 @@ using CaptureThreads = CaptureFixture;
 
 }  // namespace
 
-TEST_F(CaptureThreads, FramesDrawWholeViewsWhileTheAudioThreadAppends) {
+TEST_F(CaptureThreads, FramesDrawWholeViewsWhileTheAudioThreadAppendsAndPlays) {
   useOnePixelPerEntry();
-  feedBuffers(1000);  // the beat grid trims itself to its length while paused
   app->paused = false;
+  app->audioPlaybackEnabled = true;
+  app->loopSession = true;
+  app->publishAudioOutputSettings();
   std::atomic<bool> running{true};
   std::thread audio([&] {
-    std::vector<float> buffer(2 * kBlock, 0.0f);
+    std::vector<float> input(2 * kBlock, 0.0f);
+    std::vector<float> output(2 * kBlock, 0.0f);
     int block = 0;
     while (running.load()) {
       app->crossfaderState = (++block / 7) % 2 ? 127 : 0;
-      app->audioIn(buffer.data(), kBlock, 2);
+      app->audioIn(input.data(), kBlock, 2);
+      app->audioOut(output.data(), kBlock, 2);
     }
   });
 
+  HistorySnapshot saved;
   for (int frame = 0; frame < 200; ++frame) {
     app->update();
-    if (frame % 50 == 25) app->nukePartialData();
+    switch (frame % 50) {
+      case 10:
+        app->nukePartialData();
+        break;
+      case 20:
+        app->copyHistory(saved);
+        ASSERT_EQ(saved.beatGrid.size(), saved.position.size());
+        ASSERT_EQ(saved.velocity.size(), saved.position.size()) << "all seven copied in step";
+        ASSERT_EQ(saved.xfader.size(), saved.position.size());
+        break;
+      case 30:
+        app->storeHistory(saved);
+        break;
+      case 40:
+        app->audioPlaying = !app->audioPlaying.load();
+        app->setScratchCue(app->scratchCuePoints[3]);
+        app->scrollOffset = frame % 100 == 40 ? 60 : 0;
+        break;
+    }
     ofDrawRecorder recorder;
     drawScreen(recorder);
+    if (app->scrollOffset.load() != 0) continue;
     const ofRecordedDraw* strip = curveStripIn(recorder);
     ASSERT_NE(strip, nullptr);
     ASSERT_EQ(strip->vertices.size(), 984u);

@@ -133,11 +133,10 @@ TEST_F(Curve, VelocityShiftsTheHueWithoutChangingTheStoredColours) {
   const ofColor storedClosed = app->closedColor;
   setView(std::vector<float>(984, 0.0f));
   {
-    std::lock_guard<HistoryLock> hold(app->historyLock);
     const size_t n = app->velocityData.size();
-    app->velocityData.assign(n, 0.0f);
-    app->velocityData[n - 3] = 2.5f;
-    app->velocityData[n - 2] = -7.0f;
+    for (size_t i = 0; i < n; ++i) app->velocityData.set(i, 0.0f);
+    app->velocityData.set(n - 3, 2.5f);
+    app->velocityData.set(n - 2, -7.0f);
   }
   ofDrawRecorder recorder;
   drawScreen(recorder);
@@ -185,11 +184,11 @@ TEST_F(Curve, PointsOutsideTheBandFadeTheStripOutAndBackIn) {
 TEST_F(Curve, TheBeatGridDrawsBarLinesWithSerifsAndPlainBeatLines) {
   app->barLineColor = ofColor(255, 0, 0);
   app->beatLineColor = ofColor(0, 0, 255);
-  // 1984 entries; the grid is five shorter and lines up with the others at its newest end.
-  std::vector<float> grid(1979, 4.0f);
-  for (size_t g = 1379; g < grid.size(); ++g) grid[g] = 1.0f;   // history 1384: 4 -> 1
-  for (size_t g = 1479; g < grid.size(); ++g) grid[g] = 2.0f;   // history 1484: 1 -> 2
-  for (size_t g = 1579; g < grid.size(); ++g) grid[g] = 0.0f;   // history 1584: 2 -> 0
+  // 1984 entries, the grid in step with the others.
+  std::vector<float> grid(1984, 4.0f);
+  for (size_t g = 1384; g < grid.size(); ++g) grid[g] = 1.0f;   // 4 -> 1
+  for (size_t g = 1484; g < grid.size(); ++g) grid[g] = 2.0f;   // 1 -> 2
+  for (size_t g = 1584; g < grid.size(); ++g) grid[g] = 0.0f;   // 2 -> 0
   setHistory(std::vector<float>(1984, 0.0f), std::vector<int>(1984, 127), grid);
   ofDrawRecorder recorder;
   drawScreen(recorder);

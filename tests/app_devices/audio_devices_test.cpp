@@ -11,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "child_process.h"
@@ -224,7 +223,12 @@ TEST_F(AudioDevices, AStreamThatCannotOpenIsAFailure) {
   makeApp("DJM-S9", 48000, 256, true);
   openAtStartup();
   EXPECT_FALSE(app->soundStream.isOpen());
+  // The device is missing; the output, which exists as a choice, would not open: both are told apart,
+  // and the failure to open reaches the user with its reason.
   EXPECT_TRUE(app->audioDeviceError);
+  EXPECT_FALSE(app->audioOpenProblem.empty());
+  ASSERT_FALSE(app->userNotices.empty());
+  EXPECT_EQ(app->userNotices.back(), "The audio output would not open: " + app->audioOpenProblem);
 }
 
 // A recording of a control record at 33 1/3 rpm fed into the program's input ports: where the platter
@@ -237,7 +241,7 @@ TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
   const unsigned int period = GetParam();
   const std::filesystem::path recording =
       std::filesystem::path(CUTGRAPH_TESTDATA_DIR) / "serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
-  if (!std::filesystem::exists(recording)) GTEST_SKIP() << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
+  ASSERT_TRUE(std::filesystem::exists(recording)) << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
   server = std::make_unique<JackTestServer>(44100, period);
   ASSERT_TRUE(server->running());
   server->makeDefault();
@@ -259,7 +263,6 @@ TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
   // The capture keeps one pitch per decoded block.
   int atSpeed = 0;
   {
-    std::lock_guard<HistoryLock> hold(app->historyLock);
     for (size_t i = 0; i < app->pitchData.size(); ++i) {
       if (std::fabs(app->pitchData[i] - 1.0f) < 0.03f) ++atSpeed;
     }
@@ -308,5 +311,5 @@ TEST_F(AudioDevices, ServerThatStopsIsToldKeepsTheHistoryAndTheStreamComesBackWi
   }));
   EXPECT_THAT(app->userNotices.back(), HasSubstr("The JACK server is back"));
   EXPECT_TRUE(waitUntil([&] { return app->buffers > 5; }));
-  EXPECT_FALSE(app->audioDeviceError);
+  EXPECT_TRUE(app->audioOpenProblem.empty());
 }

@@ -14,13 +14,14 @@ int takePartInCycle(jack_nframes_t, void*) { return 0; }
 
 }  // namespace
 
-FakeJackDevice::FakeJackDevice(const std::string& name, int inputChannels, int outputChannels, int midiOutputs) {
+FakeJackDevice::FakeJackDevice(const std::string& name, int inputChannels, int outputChannels, int midiOutputs,
+                               const std::string& midiPrefix) {
   jack_status_t status;
   client_ = jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
   if (!client_) return;
   registerPorts(client_, "capture_", inputChannels, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
   registerPorts(client_, "playback_", outputChannels, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
-  registerPorts(client_, "midi_", midiOutputs, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+  registerPorts(client_, midiPrefix.c_str(), midiOutputs, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
   if (jack_set_process_callback(client_, &takePartInCycle, nullptr) != 0 || jack_activate(client_) != 0) {
     jack_client_close(client_);
     client_ = nullptr;

@@ -12,7 +12,9 @@
 
 class FakeJackDevice {
  public:
-  FakeJackDevice(const std::string& name, int inputChannels, int outputChannels, int midiOutputs = 0);
+  // The MIDI outputs are named midiPrefix followed by 1, 2, ...
+  FakeJackDevice(const std::string& name, int inputChannels, int outputChannels, int midiOutputs = 0,
+                 const std::string& midiPrefix = "midi_");
   ~FakeJackDevice();
   FakeJackDevice(const FakeJackDevice&) = delete;
   FakeJackDevice& operator=(const FakeJackDevice&) = delete;

@@ -5,13 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 
 #include "jack_midi_recorder.h"
 #include "jack_test_server.h"
 #include "ofApp.h"
 
 namespace {
+
+// An entry appended as the audio thread appends one, with this crossfader state and velocity.
+void appendEntry(ofApp& app, int xfader, float velocity) {
+  uint64_t entry = 0;
+  if (!app.history.beginAppend(entry)) return;
+  app.xfaderData.write(entry, xfader);
+  app.velocityData.write(entry, velocity);
+  app.history.publish(entry);
+}
 
 using Message = JackMidiRecorder::Message;
 using Messages = std::vector<Message>;
@@ -52,9 +60,7 @@ class MidiOutput : public ::testing::Test {
   // One live frame whose newest history entry is this crossfader state and velocity.
   void liveFrame(int xfader, float velocity = kAt33) {
     {
-      std::lock_guard<HistoryLock> hold(app->historyLock);
-      app->xfaderData.push_back(xfader);
-      app->velocityData.push_back(velocity);
+      appendEntry(*app, xfader, velocity);
     }
     app->sendMidiOutput();
   }
@@ -74,9 +80,7 @@ TEST_F(MidiOutput, OneNoteOnAndOneNoteOffPerCut) {
 
   // An opening and closing between two frames is not seen: each frame looks at its newest entry.
   {
-    std::lock_guard<HistoryLock> hold(app->historyLock);
-    app->xfaderData.push_back(kOpen);
-    app->velocityData.push_back(kAt33);
+    appendEntry(*app, kOpen, kAt33);
   }
   liveFrame(kClosed);
   EXPECT_EQ(received(0), Messages{});
@@ -121,14 +125,11 @@ TEST_F(MidiOutput, AReplayFollowsTheReplayedEntries) {
   app->paused = true;
   size_t size = 0;
   {
-    std::lock_guard<HistoryLock> hold(app->historyLock);
     for (int i = 0; i < 10; ++i) {
-      app->xfaderData.push_back(i < 5 ? kClosed : kOpen);
-      app->velocityData.push_back(i < 5 ? 12.0f : kAt33);
+      appendEntry(*app, i < 5 ? kClosed : kOpen, i < 5 ? 12.0f : kAt33);
     }
     // The newest entries say otherwise, so only the replayed ones can explain what arrives.
-    app->xfaderData.push_back(kClosed);
-    app->velocityData.push_back(0.0f);
+    appendEntry(*app, kClosed, 0.0f);
     size = app->xfaderData.size();
   }
   app->audioPlaying = true;
@@ -165,9 +166,7 @@ TEST(MidiOutputWithoutServer, APortThatCannotOpenIsLoggedAndNothingElseChanges) 
   app.pitchBendEnabled = true;
   app.paused = false;
   {
-    std::lock_guard<HistoryLock> hold(app.historyLock);
-    app.xfaderData.push_back(kOpen);
-    app.velocityData.push_back(12.0f);
+    appendEntry(app, kOpen, 12.0f);
   }
   app.sendMidiOutput();  // the closed port drops the messages; the frame goes on
   EXPECT_EQ(app.lastPitchBendSent, 16383);

@@ -1,8 +1,11 @@
 // settings.xml: defaults, how stored texts read, the save round trip, the flag-only save of the setup
 // wizard and a failed save.
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "app_fixture.h"
 
@@ -74,6 +77,61 @@ TEST_F(SettingsFile, WithoutAFileEveryKeyTakesItsDefaultAndTheWizardOpens) {
   EXPECT_THAT(out, Not(HasSubstr("Default settings loaded!")));
   expectDefaults(*app);
   EXPECT_TRUE(app->wizardOpen);
+  EXPECT_TRUE(app->userNotices.empty()) << "a first start is no fault";
+}
+
+// Every key by the name users' files hold, written out here rather than taken from the program, so a
+// misspelt name in the program cannot pass by reading back its own writing.
+TEST_F(SettingsFile, EveryKeyIsReadByItsName) {
+  writeSettings(
+      "<SETTINGS><AUDIODEVICE>Z2</AUDIODEVICE><LEFTIN>3</LEFTIN><RIGHTIN>4</RIGHTIN><LEFTOUT>5</LEFTOUT>"
+      "<RIGHTOUT>6</RIGHTOUT><FORMAT>Traktor</FORMAT><SAMPLERATE>48000</SAMPLERATE><BUFFERSIZE>256</BUFFERSIZE>"
+      "<PLAYBACKENABLED>1</PLAYBACKENABLED><ONBOARDAUDIOOUT>0</ONBOARDAUDIOOUT><MIDIDEVICE>Z2 MIDI</MIDIDEVICE>"
+      "<XFADERCH>7</XFADERCH><XFADERCC>41</XFADERCC><INVERTXFADER>1</INVERTXFADER><XFCURVE>0.5</XFCURVE></SETTINGS>"
+      "<GRAPHICS><ZOOMFACTOR>6</ZOOMFACTOR><VERTSCALINGAUTO>0</VERTSCALINGAUTO><VERTCOMPRESS>1.5</VERTCOMPRESS>"
+      "<CUSTOMFRAMERATE>90</CUSTOMFRAMERATE><CGTHEME>2</CGTHEME><XOPEN>0</XOPEN><XCLOSE>0</XCLOSE><XAVG>0</XAVG>"
+      "<WAVECOLOR_R>10</WAVECOLOR_R><WAVECOLOR_G>20</WAVECOLOR_G><WAVECOLOR_B>30</WAVECOLOR_B>"
+      "<INVERTCLOSED>1</INVERTCLOSED><COLORVELOCITY>1</COLORVELOCITY><DARKMODE>1</DARKMODE><LAYOUT>3</LAYOUT>"
+      "<CLOSEDALPHA>0.25</CLOSEDALPHA></GRAPHICS>"
+      "<ADVANCED><RPM33VELOCITY>6.5</RPM33VELOCITY><PITCHBEND>1</PITCHBEND><SMOOTHING>0.75</SMOOTHING>"
+      "<NOTEONOFF>1</NOTEONOFF><SHOWSPLASH>0</SHOWSPLASH></ADVANCED><RUNSETUPWIZARD>0</RUNSETUPWIZARD>");
+  app->loadSettings();
+  const ofApp& a = *app;
+  EXPECT_EQ(a.audioDeviceName, "Z2");
+  EXPECT_EQ(a.inLeftChannel.load(), 3);
+  EXPECT_EQ(a.inRightChannel.load(), 4);
+  EXPECT_EQ(a.outLeftChannel, 5);
+  EXPECT_EQ(a.outRightChannel, 6);
+  EXPECT_EQ(a.vinylLabel, "Traktor");
+  EXPECT_EQ(a.streamSampleRate, 48000u);
+  EXPECT_EQ(a.streamBufferSize, 256u);
+  EXPECT_TRUE(a.audioPlaybackEnabled);
+  EXPECT_FALSE(a.onboardAudioOut);
+  EXPECT_EQ(a.midiDeviceName, "Z2 MIDI");
+  EXPECT_EQ(a.xfaderChannel, 7);
+  EXPECT_EQ(a.xfaderCC, 41);
+  EXPECT_TRUE(a.invertXfader);
+  EXPECT_FLOAT_EQ(a.xfaderCurve, 0.5f);
+  EXPECT_EQ(a.zoomFactor, 6);
+  EXPECT_FALSE(a.vertScalingAuto);
+  EXPECT_FLOAT_EQ(a.vertCompress, 1.5f);
+  EXPECT_EQ(a.customFrameRate, 90);
+  EXPECT_EQ(a.themePreset, 2);
+  EXPECT_FALSE(a.xOpen);
+  EXPECT_FALSE(a.xClose);
+  EXPECT_FALSE(a.xAvg);
+  EXPECT_EQ(a.waveColorBytes, ofColor(10, 20, 30, 255));
+  EXPECT_TRUE(a.invertClosed);
+  EXPECT_TRUE(a.colorVelocity);
+  EXPECT_TRUE(a.darkMode);
+  EXPECT_EQ(a.layout, 3);
+  EXPECT_FLOAT_EQ(a.closedAlpha, 0.25f);
+  EXPECT_DOUBLE_EQ(a.rpm33Velocity, 6.5);
+  EXPECT_TRUE(a.pitchBendEnabled);
+  EXPECT_FLOAT_EQ(a.pitchBendSmoothing, 0.75f);
+  EXPECT_TRUE(a.noteOnOffEnabled);
+  EXPECT_FALSE(a.showSplash);
+  EXPECT_FALSE(a.wizardOpen);
 }
 
 TEST_F(SettingsFile, TextThatIsNotXmlReadsAsNoFile) {
@@ -82,6 +140,49 @@ TEST_F(SettingsFile, TextThatIsNotXmlReadsAsNoFile) {
   app->loadSettings();
   EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("settings not loaded!\n"));
   expectDefaults(*app);
+}
+
+// A file that cannot be read is kept beside under another name before the wizard's flag-only save can
+// write over it, and the user is told. A text nested 40000 levels deep would overflow the parser's stack,
+// and one nested 20000 levels would hold start-up for seconds: both are refused before parsing.
+TEST_F(SettingsFile, AnUnreadableFileIsKeptAsideAndTheUserIsTold) {
+  const auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<a>";
+    for (int i = 0; i < levels; ++i) text += "</a>";
+    return "<SETTINGS>" + text + "<LEFTIN>3</LEFTIN></SETTINGS>";
+  };
+  const std::string cases[] = {"<SETTINGS><LEFTIN>3</LEFT", nested(40000), nested(20000),
+                               "<SETTINGS>" + std::string(2 << 20, ' ') + "</SETTINGS>"};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 40) + "... of " + std::to_string(text.size()) + " bytes");
+    fs::remove_all(dataFolder());
+    fs::create_directories(dataFolder());
+    writeSettings(text);
+    auto a = nextRun();
+    testing::internal::CaptureStdout();
+    const auto started = std::chrono::steady_clock::now();
+    a->loadSettings();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("settings not loaded!\n"));
+    EXPECT_LT(took, std::chrono::seconds(2));  // a hang, not a timing: the deep text took 9 s
+    expectDefaults(*a);
+
+    const std::string kept = settingsPath() + ".unreadable-1";
+    ASSERT_TRUE(fs::exists(kept));
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    ASSERT_EQ(a->userNotices.size(), 1u);
+    EXPECT_THAT(a->userNotices.front(), HasSubstr("could not be read"));
+    EXPECT_THAT(a->userNotices.front(), HasSubstr(kept));
+
+    a->saveWizardFlagOnly();
+    EXPECT_TRUE(fs::exists(kept)) << "the flag-only save wrote over the user's file";
+  }
+  // A second unreadable file does not replace the first one kept.
+  writeSettings("not xml");
+  nextRun()->loadSettings();
+  EXPECT_TRUE(fs::exists(settingsPath() + ".unreadable-2"));
 }
 
 TEST_F(SettingsFile, AFileWithOnlyTheWizardFlagLoadsDefaultsAndKeepsTheWizardClosed) {
@@ -154,6 +255,21 @@ TEST_F(SettingsFile, StoredTextsReadAsTheirMembers) {
       {settingsWithKey("GRAPHICS", "CUSTOMFRAMERATE", "0"), [](const ofApp& a) { EXPECT_EQ(a.customFrameRate, 30); }},
       {settingsWithKey("GRAPHICS", "CUSTOMFRAMERATE", "1000"), [](const ofApp& a) { EXPECT_EQ(a.customFrameRate, 120); }},
       {settingsWithKey("GRAPHICS", "CUSTOMFRAMERATE", "90"), [](const ofApp& a) { EXPECT_EQ(a.customFrameRate, 90); }},
+      // Every number is held to its range where it is read: a zoom of 3000000 would overflow the width
+      // of the visible window, one of 0 divide by zero.
+      {settingsWithKey("GRAPHICS", "ZOOMFACTOR", "3000000"), [](const ofApp& a) { EXPECT_EQ(a.zoomFactor, 8); }},
+      {settingsWithKey("GRAPHICS", "ZOOMFACTOR", "0"), [](const ofApp& a) { EXPECT_EQ(a.zoomFactor, 1); }},
+      {settingsWithKey("GRAPHICS", "ZOOMFACTOR", "-4"), [](const ofApp& a) { EXPECT_EQ(a.zoomFactor, 1); }},
+      {settingsWithKey("GRAPHICS", "LAYOUT", "7"), [](const ofApp& a) { EXPECT_EQ(a.layout, 3); }},
+      {settingsWithKey("GRAPHICS", "VERTCOMPRESS", "-2"), [](const ofApp& a) { EXPECT_EQ(a.vertCompress, 0.0f); }},
+      {settingsWithKey("GRAPHICS", "CLOSEDALPHA", "4"), [](const ofApp& a) { EXPECT_EQ(a.closedAlpha, 1.0f); }},
+      {settingsWithKey("SETTINGS", "SAMPLERATE", "3"), [](const ofApp& a) { EXPECT_EQ(a.streamSampleRate, 44100u); }},
+      {settingsWithKey("SETTINGS", "SAMPLERATE", "4000000000"), [](const ofApp& a) { EXPECT_EQ(a.streamSampleRate, 44100u); }},
+      {settingsWithKey("SETTINGS", "XFADERCC", "300"), [](const ofApp& a) { EXPECT_EQ(a.xfaderCC, 127); }},
+      {settingsWithKey("SETTINGS", "XFADERCH", "-3"), [](const ofApp& a) { EXPECT_EQ(a.xfaderChannel, 0); }},
+      {settingsWithKey("SETTINGS", "RIGHTIN", "2147483647"), [](const ofApp& a) { EXPECT_EQ(a.inRightChannel.load(), 1024); }},
+      {settingsWithKey("SETTINGS", "XFCURVE", "2.5"), [](const ofApp& a) { EXPECT_EQ(a.xfaderCurve, 1.0f); }},
+      {settingsWithKey("ADVANCED", "SMOOTHING", "-1"), [](const ofApp& a) { EXPECT_EQ(a.pitchBendSmoothing, 0.0f); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -199,7 +315,21 @@ TEST_F(SettingsFile, SaveWritesEveryKeyAndReadsBackTheSame) {
   EXPECT_LT(saved.find("<SETTINGS>"), saved.find("<GRAPHICS>"));
   EXPECT_LT(saved.find("<GRAPHICS>"), saved.find("<ADVANCED>"));
   EXPECT_LT(saved.find("<ADVANCED>"), saved.find("<RUNSETUPWIZARD>"));
-  EXPECT_LT(saved.find("<XOPEN>"), saved.find("<XCLOSE>"));
+  // Every key in its place within its group, as users' files and other readers have them.
+  const char* const order[] = {
+      "AUDIODEVICE", "LEFTIN", "RIGHTIN", "LEFTOUT", "RIGHTOUT", "FORMAT", "SAMPLERATE", "BUFFERSIZE",
+      "PLAYBACKENABLED", "ONBOARDAUDIOOUT", "MIDIDEVICE", "XFADERCH", "XFADERCC", "INVERTXFADER", "XFCURVE",
+      "ZOOMFACTOR", "VERTSCALINGAUTO", "VERTCOMPRESS", "CUSTOMFRAMERATE", "CGTHEME", "XOPEN", "XCLOSE", "XAVG",
+      "WAVECOLOR_R", "WAVECOLOR_G", "WAVECOLOR_B", "INVERTCLOSED", "COLORVELOCITY", "DARKMODE", "LAYOUT",
+      "CLOSEDALPHA", "RPM33VELOCITY", "PITCHBEND", "SMOOTHING", "NOTEONOFF", "SHOWSPLASH", "RUNSETUPWIZARD"};
+  size_t previous = 0;
+  for (const char* key : order) {
+    const size_t at = saved.find("<" + std::string(key) + ">");
+    ASSERT_NE(at, std::string::npos) << key;
+    EXPECT_GT(at, previous) << key << " out of order";
+    previous = at;
+  }
+  EXPECT_THAT(saved, HasSubstr("<XFADERCC>40</XFADERCC>"));
   EXPECT_THAT(saved, HasSubstr("<RUNSETUPWIZARD>0</RUNSETUPWIZARD>"));
   EXPECT_THAT(saved, HasSubstr("<XFCURVE>0.333000004</XFCURVE>"));
   EXPECT_THAT(saved, HasSubstr("<SAMPLERATE>48000</SAMPLERATE>"));

@@ -135,10 +135,23 @@ class SoundFiles(unittest.TestCase):
         self.assertLess(rms(samples[start : start + window]), 0.001)
 
 
+class QuickStartGuide(unittest.TestCase):
+    def test_is_a_pdf_with_every_section_and_the_keys(self):
+        path = DATA / "Quick Start Guide.pdf"
+        self.assertEqual(path.read_bytes()[:5], b"%PDF-")
+        text = subprocess.run(["pdftotext", "-layout", str(path), "-"], capture_output=True, text=True,
+                              check=True).stdout
+        for heading in ["Cutgraph Quick Start Guide", "Starting", "Audio devices and JACK", "Capturing",
+                        "Sessions", "Playback and replay", "Keys"]:
+            self.assertIn(heading, text)
+        for key in ["SPACE", "ENTER", "Down arrow", "Escape"]:
+            self.assertIn(key, text)
+
+
 class InstallData(unittest.TestCase):
     FILES = ["fonts/fa-solid-900QD.ttf", "fonts/OFL-1.1.txt", "images/splash.png",
              "images/Logo_trans.PNG", "images/cg.png", "sounds/beat1.wav", "sounds/beat2.wav",
-             "sounds/beat3.wav", "sounds/Dorvane_sentence_1.wav"]
+             "sounds/beat3.wav", "sounds/Dorvane_sentence_1.wav", "Quick Start Guide.pdf"]
 
     def install(self, env, source=DATA):
         env = {k: v for k, v in env.items() if v is not None}

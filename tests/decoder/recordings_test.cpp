@@ -45,7 +45,7 @@ class Recordings : public testing::Test {
 protected:
     void SetUp() override {
         folder = recordingsFolder();
-        if (folder.empty()) GTEST_SKIP() << "no recordings folder at " << CUTGRAPH_TESTDATA_DIR;
+        ASSERT_FALSE(folder.empty()) << "no recordings folder at " << CUTGRAPH_TESTDATA_DIR;
     }
     Recording read(const std::string& name, double maxSeconds = 1e9) {
         Recording r = readRecording(folder + "/" + name, maxSeconds);

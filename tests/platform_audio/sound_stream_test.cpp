@@ -246,7 +246,7 @@ TEST(SoundStreamWithoutServer, OpeningAJackDeviceFails) {
 TEST(SoundStreamFeed, ARecordingFedIntoTheInputPortsArrivesUnchanged) {
   const std::filesystem::path file =
       std::filesystem::path(CUTGRAPH_TESTDATA_DIR) / "serato_perf_-_33rpm_0pitch_-_big_scratch.wav";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no control-record recordings at " << CUTGRAPH_TESTDATA_DIR;
+  ASSERT_TRUE(std::filesystem::exists(file)) << "no control-record recordings at " << CUTGRAPH_TESTDATA_DIR;
   JackTestServer server(44100);  // the recording's rate, so the feed plays it as recorded
   ASSERT_TRUE(server.running());
   server.makeDefault();

@@ -135,4 +135,35 @@ TEST(XmlSettings, BuffersThatAreNotXmlLeaveTheDocumentEmpty) {
   }
 }
 
+// The parser recurses once per level: deep texts are refused before it runs, and only elements count
+// as levels, not the '<' inside comments, CDATA, declarations or quoted attribute values.
+TEST(XmlSettings, TextsNestedTooDeeplyOrTooLargeAreRefusedBeforeParsing) {
+  const auto nested = [](int levels, const std::string& open = "<a>", const std::string& close = "</a>") {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += "<KEY>5</KEY>";
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  struct Case {
+    std::string text;
+    bool loads;
+  };
+  const Case cases[] = {
+      {nested(kXmlMaxDepth - 1), true},
+      {nested(kXmlMaxDepth), false},
+      {nested(40000), false},
+      {nested(40000, "<a>", ""), false},  // never closed
+      {"<a>" + nested(200, "<!-- <b> -->", "") + "</a>", true},
+      {"<a>" + nested(200, "<![CDATA[<b>]]>", "") + "</a>", true},
+      {"<?xml version=\"1.0\"?><!DOCTYPE a><a x=\"<b>\" y='>'>" + nested(200, "<b/>", "") + "</a>", true},
+      {"<a>" + std::string(kXmlMaxBytes, ' ') + "</a>", false},
+  };
+  for (const Case& c : cases) {
+    ofxXmlSettings xml;
+    EXPECT_EQ(xml.loadFromBuffer(c.text), c.loads) << c.text.substr(0, 60) << "... of " << c.text.size() << " bytes";
+    EXPECT_EQ(xml.tagExists("a"), c.loads);
+  }
+}
+
 }  // namespace

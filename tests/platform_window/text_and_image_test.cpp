@@ -1,10 +1,12 @@
 // Fonts and images loaded from files and drawn into a recorder.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "ofDrawRecorder.h"
 #include "ofImage.h"
@@ -54,7 +56,10 @@ TEST(ImageTest, LoadsDrawsAndReportsMissingOrBrokenFiles) {
   EXPECT_EQ(images[1].width, 60);
   EXPECT_EQ(images[1].height, 40);
 
-  for (const std::string& bad : {(dir / "missing.png").string(), (dir / "broken.png").string()}) {
+  // A FIFO under an image's name would block the reader for ever.
+  ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  for (const std::string& bad : {(dir / "missing.png").string(), (dir / "broken.png").string(),
+                                 (dir / "fifo.png").string()}) {
     EXPECT_FALSE(image.load(bad)) << bad;
     EXPECT_FALSE(image.isAllocated()) << bad;
     EXPECT_EQ(image.getWidth(), 0) << bad;
@@ -112,6 +117,12 @@ TEST_F(FontTest, DrawStringRecordsTextOnItsBaseline) {
   EXPECT_EQ(texts[0].text, "Cutgraph");
   EXPECT_EQ(texts[0].x, 12);
   EXPECT_EQ(texts[0].y, 34);
+
+  // The glyphs' edges are alpha: text is blended also where blending is off, which stays off.
+  recorder.setBlending(false);
+  font.drawString("blended", 0, 0);
+  EXPECT_TRUE(recorder.texts().back().blending);
+  EXPECT_FALSE(recorder.getBlending());
 }
 
 TEST(FontLoadTest, AMissingFileLeavesTheFontUnloaded) {
@@ -122,6 +133,41 @@ TEST(FontLoadTest, AMissingFileLeavesTheFontUnloaded) {
   font.drawString("nothing", 0, 0);
   EXPECT_TRUE(recorder.draws.empty());
   EXPECT_EQ(font.stringWidth("nothing"), 0);
+}
+
+// The interface library aborts, or reads past the end, on a font file it cannot parse: only fonts that
+// pass this check reach it.
+TEST(FontFileCheck, OnlyWholeFontsPass) {
+  TempDir dir;
+  std::ifstream in(systemTextFontPath(), std::ios::binary);
+  const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(font.size(), 10000u);
+  std::string scrambled = font;
+  for (size_t i = 0; i < scrambled.size(); i += 7) scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
+  const struct {
+    const char* name;
+    std::string contents;
+  } broken[] = {
+      {"empty.ttf", ""},
+      {"header-only.ttf", font.substr(0, 3000)},
+      {"half.ttf", font.substr(0, font.size() / 2)},
+      {"scrambled.ttf", scrambled},
+      {"text.ttf", "not a font at all"},
+  };
+  const std::vector<std::pair<unsigned, unsigned>> ranges = {{0x20, 0xFF}};
+  std::string why;
+  EXPECT_TRUE(ofFontFileIsUsable(systemTextFontPath(), ranges, why)) << why;
+  for (const auto& b : broken) {
+    std::ofstream((dir / b.name).string(), std::ios::binary) << b.contents;
+    why.clear();
+    EXPECT_FALSE(ofFontFileIsUsable((dir / b.name).string(), ranges, why)) << b.name;
+    EXPECT_FALSE(why.empty()) << b.name;
+  }
+  ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
+  EXPECT_FALSE(ofFontFileIsUsable((dir / "fifo.ttf").string(), ranges, why));
+  EXPECT_FALSE(ofFontFileIsUsable((dir / "missing.ttf").string(), ranges, why));
+  ofTrueTypeFont loaded;
+  EXPECT_FALSE(loaded.load((dir / "fifo.ttf").string(), 10));
 }
 
 }  // namespace

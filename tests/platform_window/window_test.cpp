@@ -195,4 +195,23 @@ TEST_F(WindowTest, EscapeEndsTheLoopAndExitRuns) {
   EXPECT_LT(app->updates, kGiveUpFrame);
 }
 
+TEST_F(WindowTest, WhileEscapeMayNotQuitItIsOnlyAKey) {
+  int escapeAt = 0;  // the update that saw the key
+  auto app = std::make_shared<ProbeApp>([&escapeAt](ProbeApp& self) {
+    if (self.updates == 2) ofSetEscapeQuitsApp(false);
+    if (self.updates == 3) {
+      runOnDisplay({"xdotool", "mousemove", std::to_string(kWindowX + 50), std::to_string(kWindowY + 50), "key",
+                    "Escape"});
+    }
+    if (escapeAt == 0 && !self.keysPressed.empty()) escapeAt = self.updates;
+    if (escapeAt != 0 && self.updates == escapeAt + 5) {
+      ofSetEscapeQuitsApp(true);
+      ofExit(7);
+    }
+  });
+  ofRunApp(window, app);
+  EXPECT_EQ(ofRunMainLoop(), 7) << "Escape ended the loop";
+  EXPECT_EQ(app->keysPressed, std::vector<int>{OF_KEY_ESC});
+}
+
 }  // namespace

@@ -31,18 +31,32 @@ ImGuiID ImGuiDriver::idOf(const std::string& window, std::initializer_list<std::
 std::optional<ImRect> ImGuiDriver::locate(const std::string& windowName, ImGuiID id) {
   ImGuiWindow* inWindow = window(windowName);
   if (inWindow == nullptr) return std::nullopt;
-  // The library records the rectangle of the item that has the navigation focus as it draws it.
+  // The library records the rectangle of the item that has the navigation focus as it draws it. A
+  // window that appears in that frame takes the focus: then the next frame is asked again.
   ImGuiContext& context = *ImGui::GetCurrentContext();
-  context.NavWindow = inWindow;
-  context.NavId = id;
-  context.NavIdIsAlive = false;
-  frame();
-  if (context.NavId != id || !context.NavIdIsAlive || context.NavWindow == nullptr) return std::nullopt;
-  return ImGui::WindowRectRelToAbs(context.NavWindow, context.NavWindow->NavRectRel[context.NavLayer]);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    context.NavWindow = inWindow;
+    context.NavId = id;
+    context.NavIdIsAlive = false;
+    frame();
+    if (context.NavId == id && context.NavIdIsAlive && context.NavWindow != nullptr) {
+      return ImGui::WindowRectRelToAbs(context.NavWindow, context.NavWindow->NavRectRel[context.NavLayer]);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ImRect> ImGuiDriver::reach(const std::string& windowName, ImGuiID id) {
+  std::optional<ImRect> rect = locate(windowName, id);
+  ImGuiWindow* inWindow = ImGui::GetCurrentContext()->NavWindow;
+  if (!rect || inWindow == nullptr || inWindow->InnerClipRect.Contains(*rect)) return rect;
+  // Scrolled out of sight: a user scrolls it into view first (its parents too).
+  ImGui::ScrollToRect(inWindow, *rect);
+  return locate(windowName, id);
 }
 
 bool ImGuiDriver::press(const std::string& window, std::initializer_list<std::string> path) {
-  const std::optional<ImRect> rect = locate(window, idOf(window, path));
+  const std::optional<ImRect> rect = reach(window, idOf(window, path));
   if (!rect) return false;
   clickAt(rect->GetCenter().x, rect->GetCenter().y);
   return true;
@@ -61,6 +75,37 @@ bool ImGuiDriver::pressMenu(std::initializer_list<std::string> path) {
     inWindow = menuWindowName(depth++);
     id = ImHashStr(inWindow.c_str());
   }
+  return true;
+}
+
+bool ImGuiDriver::pressListRow(const std::string& windowName, std::initializer_list<std::string> path, int row,
+                               const std::string& rowText) {
+  // A list box is a child window named after its parent and the list's id; each row is a selectable
+  // under the row's number.
+  char child[256];
+  ImFormatString(child, sizeof child, "%s/%08X", windowName.c_str(), idOf(windowName, path));
+  const ImGuiID rowId = ImHashStr(rowText.c_str(), 0, ImHashData(&row, sizeof row, ImHashStr(child)));
+  const std::optional<ImRect> rect = reach(child, rowId);
+  if (!rect) return false;
+  clickAt(rect->GetCenter().x, rect->GetCenter().y);
+  return true;
+}
+
+bool ImGuiDriver::typeInto(const std::string& windowName, std::initializer_list<std::string> path,
+                           const std::string& text) {
+  const std::optional<ImRect> rect = reach(windowName, idOf(windowName, path));
+  if (!rect) return false;
+  ImGuiIO& io = ImGui::GetIO();
+  io.KeyCtrl = true;
+  clickAt(rect->GetCenter().x, rect->GetCenter().y);
+  io.KeyCtrl = false;
+  typeText(text);
+  // Enter through the library's own key index for it, as a backend maps its keys.
+  io.KeyMap[ImGuiKey_Enter] = ImGuiKey_Enter;
+  io.KeysDown[ImGuiKey_Enter] = true;
+  frame();
+  io.KeysDown[ImGuiKey_Enter] = false;
+  frame();
   return true;
 }
 

@@ -6,7 +6,8 @@
 // Items are named the way the library names them: the window's name, then each label or id pushed on
 // the way down (a tab bar's id, a tab's label), then the item's own label. Menus open in popup windows
 // of their own, so a menu item is reached through pressMenu. A press is a real mouse click on the
-// item's rectangle, so a hidden, covered or disabled item takes none, as for a user.
+// item's rectangle, so a hidden, covered or disabled item takes none, as for a user; one scrolled out
+// of sight is scrolled into it first.
 //
 // Main thread only, like the interface itself.
 
@@ -37,6 +38,14 @@ class ImGuiDriver {
   // step was drawn.
   bool pressMenu(std::initializer_list<std::string> path);
 
+  // Clicks a row of the list box on the path (the list's label last); rowText is what the row shows.
+  // Whether the row was drawn.
+  bool pressListRow(const std::string& window, std::initializer_list<std::string> path, int row,
+                    const std::string& rowText);
+  // Types text into the slider or drag on the path as a user does: Ctrl+click turns it into a text
+  // field, the text replaces its value, Enter ends the edit. Whether the item was drawn.
+  bool typeInto(const std::string& window, std::initializer_list<std::string> path, const std::string& text);
+
   // A real mouse click at window pixels: the button goes down in one frame and up in the next.
   void clickAt(float x, float y);
   // A key press with its character, as the keyboard delivers it, into whatever has the focus.
@@ -48,9 +57,13 @@ class ImGuiDriver {
 
   // The window of this name as the last frame left it; nullptr when it was never drawn.
   static ImGuiWindow* window(const std::string& name);
-  // Whether the last frame drew the window of this name.
+  // Whether the last frame drew the window of this name (a menu closed by a choice was still drawn in
+  // the frame of the choice).
   static bool windowShown(const std::string& name);
 
  private:
+  // Like locate, but an item scrolled out of its window's sight is scrolled into it first.
+  std::optional<ImRect> reach(const std::string& window, ImGuiID id);
+
   std::function<void()> drawFrame_;
 };

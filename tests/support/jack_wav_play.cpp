@@ -5,8 +5,8 @@
 // Channel i of FILE (any file libsndfile reads, such as a WAV file) goes to the i-th PORT, a full port
 // name such as "cutgraph:inport 0"; give one PORT per channel. SERVER defaults to JACK_DEFAULT_SERVER's,
 // CLIENT to "wavplay". The samples go out unchanged at the server's rate whatever the file's rate (a
-// line on standard error says when the two differ), starting with the first cycle after every port is
-// connected. Exits 0 once the last frame has gone out, 1 on any failure.
+// line on standard error says when the two differ), starting with the first cycle in which every port
+// is connected. Exits 0 once the last frame has gone out, 1 on any failure.
 
 #include <jack/jack.h>
 #include <sndfile.h>
@@ -27,14 +27,23 @@ struct Player {
   int channels = 0;
   size_t frameCount = 0;
   std::vector<jack_port_t*> ports;
-  std::atomic<bool> playing{false};  // set by the main thread once the ports are connected
-  size_t position = 0;               // process thread only
+  std::atomic<bool> connected{false};  // set by the main thread once it has connected the ports
+  bool playing = false;                // process thread only
+  size_t position = 0;                 // process thread only
   std::atomic<bool> done{false};
 };
 
+// A connection made by the main thread reaches the cycles a little later, on a busy machine some cycles
+// later: playing starts with the first cycle in which every port is connected, so no channel misses
+// the first frames.
+bool everyPortConnected(const Player& player) {
+  return std::all_of(player.ports.begin(), player.ports.end(), [](jack_port_t* p) { return jack_port_connected(p) > 0; });
+}
+
 int process(jack_nframes_t nframes, void* arg) {
   Player& player = *static_cast<Player*>(arg);
-  const bool playing = player.playing.load();
+  if (!player.playing) player.playing = player.connected.load() && everyPortConnected(player);
+  const bool playing = player.playing;
   for (int c = 0; c < player.channels; ++c) {
     auto* out = static_cast<jack_default_audio_sample_t*>(jack_port_get_buffer(player.ports[c], nframes));
     for (jack_nframes_t i = 0; i < nframes; ++i) {
@@ -106,7 +115,7 @@ int main(int argc, char** argv) {
     }
   }
   if (ok) {
-    player.playing.store(true);
+    player.connected.store(true);
     const double seconds = double(player.frameCount) / jack_get_sample_rate(client);
     ok = waitForFlag(player.done, std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 10000));
     if (!ok) std::fprintf(stderr, "jack-wav-play: the server stopped running the client\n");

@@ -1,0 +1,100 @@
+// The real program with one addition for the end-to-end test of the screens: once the main screen has
+// run for a moment, it shows each page of the setup wizard, the About screen and the MIDI-learn screen
+// in turn, each for a while after a log line names it, then quits.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_on_screen.h"
+#include "ofApp.h"
+#include "ofAppRunner.h"
+#include "ofElapsedTime.h"
+#include "ofLog.h"
+
+namespace {
+
+constexpr uint64_t kSceneMillis = 3000;
+
+struct Scene {
+  std::string name;
+  std::function<void(ofApp&)> show;
+};
+
+std::function<void(ofApp&)> wizardPage(int step) {
+  return [step](ofApp& app) {
+    app.wizardStep = step;
+    app.wizardOpen = true;
+  };
+}
+
+const std::vector<Scene>& scenes() {
+  static const std::vector<Scene> all{
+      {"wizard_page_1", wizardPage(1)},
+      {"wizard_page_-1", wizardPage(-1)},
+      {"wizard_page_2", wizardPage(2)},
+      {"wizard_page_3", wizardPage(3)},
+      {"wizard_page_4",
+       [](ofApp& app) {
+         app.pickList_current = 1;
+         wizardPage(4)(app);
+       }},
+      {"wizard_page_-2", wizardPage(-2)},
+      {"wizard_page_-3", wizardPage(-3)},
+      {"wizard_page_-4", wizardPage(-4)},
+      {"wizard_page_5", wizardPage(5)},
+      {"wizard_page_6", wizardPage(6)},
+      {"wizard_page_7",
+       [](ofApp& app) {
+         app.wizardPolarityUntested = true;
+         wizardPage(7)(app);
+       }},
+      {"wizard_page_8", wizardPage(8)},
+      {"about", [](ofApp& app) { app.aboutRequest = 1; }},
+      {"learn",
+       [](ofApp& app) {
+         app.pitchBendEnabled = true;
+         app.learnRequest = 1;
+       }},
+  };
+  return all;
+}
+
+class ScreensApp : public ofApp {
+ public:
+  void update() override {
+    ofApp::update();
+    if (appState == kSplashScreen) return;
+    const uint64_t now = ofGetElapsedTimeMillis();
+    if (nextSceneAt == 0) nextSceneAt = now + kSceneMillis;
+    if (now < nextSceneAt) return;
+    // A page change closes the wizard's popup for a frame, so it opens centred on the new page as a
+    // press of its buttons does.
+    wizardOpen = false;
+    if (scene == scenes().size()) {
+      ofExit(0);
+      return;
+    }
+    if (!closedForScene) {
+      closedForScene = true;
+      return;
+    }
+    closedForScene = false;
+    scenes()[scene].show(*this);
+    ofLogNotice() << "scene " << scenes()[scene].name;
+    ++scene;
+    nextSceneAt = now + kSceneMillis;
+  }
+
+ private:
+  uint64_t nextSceneAt = 0;
+  size_t scene = 0;
+  bool closedForScene = false;
+};
+
+}  // namespace
+
+int main() {
+  return runOnScreen([] { return std::make_shared<ScreensApp>(); });
+}

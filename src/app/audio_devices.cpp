@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "maxiSettings.h"
+#include "ofElapsedTime.h"
 #include "ofApp.h"
 #include "ofLog.h"
 #include "settings_numbers.h"
@@ -194,4 +195,31 @@ void ofApp::followRunningStream() {
   if (streamSampleRate != decoderSampleRate || streamBufferSize != decoderSetupFrames.load()) {
     setupDecoder(streamSampleRate);
   }
+}
+
+void ofApp::keepStreamAlive() {
+  const uint64_t now = ofGetElapsedTimeMillis();
+  if (soundStream.takeServerLoss()) {
+    streamServerLost = true;
+    nextStreamRetryMillis = now + kDeviceLookMillis;
+    // JACK MIDI ports went with the server; their clients must go before a new server starts.
+    const bool inputLeft = midiIn.leaveJackServer();
+    const bool outputLeft = midiOut.leaveJackServer();
+    midiLeftJackServer = inputLeft || outputLeft;
+    tellUser("The JACK server stopped. Capture waits until it is back; the history is kept and can be saved.");
+    return;
+  }
+  if (!streamServerLost || now < nextStreamRetryMillis) return;
+  nextStreamRetryMillis = now + kDeviceLookMillis;
+  // Only a running server is worth a set-up, which would log its failure at every try.
+  if (soundStream.getDeviceList(ofSoundDevice::Api::JACK).empty() || !soundStream.setup(streamSettings)) return;
+  streamServerLost = false;
+  audioOpenProblem.clear();
+  followRunningStream();
+  if (midiLeftJackServer) {
+    openMidiPort();
+    openMidiOutput();
+    midiLeftJackServer = false;
+  }
+  tellUser("The JACK server is back; capture goes on.");
 }

@@ -3,6 +3,8 @@
 #include "ofApp.h"
 
 void ofApp::update() {
+  keepStreamAlive();
+  watchMidiInput();
   trimHistory();
   takeScreenRequests();
   updateSaveFlash();

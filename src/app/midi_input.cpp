@@ -121,6 +121,24 @@ void ofApp::openMidiPort() {
   midiIn.addListener(this);
 }
 
+void ofApp::watchMidiInput() {
+  const uint64_t now = ofGetElapsedTimeMillis();
+  // Only a port that was open is watched: one that never opened is the MIDI tab's error to show.
+  const bool watched = midiInputGone || (midiIn.isOpen() && !midiDeviceError && midiDeviceName != kNoPortChosen);
+  if (now < nextMidiLookMillis || !watched) return;
+  nextMidiLookMillis = now + kDeviceLookMillis;
+  const bool listed = findMidiPort(midiIn.getInPortList(), midiDeviceName) >= 0;
+  if (!midiInputGone && !listed) {
+    midiInputGone = true;
+    tellUser("The MIDI input \"" + midiDeviceName + "\" has gone. It is connected again when it is back.");
+  } else if (midiInputGone && listed) {
+    openMidiPort();
+    if (midiDeviceError) return;
+    midiInputGone = false;
+    tellUser("The MIDI input \"" + midiDeviceName + "\" is back.");
+  }
+}
+
 void ofApp::xfaderMidiLearn() {
   QueuedMidiMessage newest;
   if (midiMessages.findNewest([](const QueuedMidiMessage& m) { return m.isControlChange(); }, newest)) {

@@ -139,6 +139,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void openAudioDevice();      // the Audio tab and the setup wizard
   void openOnboardAudioOut();  // output on the default output device, when onboardAudioOut is set
   void changeDecoder(unsigned int sampleRate);
+  // update: tells the user when the JACK server under the stream goes, and opens the same stream (and
+  // the JACK MIDI ports) again once a server answers (a try every kDeviceLookMillis); capture and the
+  // history wait meanwhile.
+  void keepStreamAlive();
 
   // Guards itself: setup (main thread) swaps a new decoder in while update (audio thread) skips that
   // one buffer instead of waiting; the results are atomics any thread may read.
@@ -156,6 +160,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Why the last stream set-up failed on a device that exists, as the sound stream said; empty once a
   // stream opened. The Audio tab shows it, and the user was told when it happened.
   std::string audioOpenProblem;
+  bool streamServerLost = false;
+  uint64_t nextStreamRetryMillis = 0;
+  bool midiLeftJackServer = false;  // the MIDI ports to open again with the stream
+  // How often a vanished device (the JACK server, the MIDI input port) is looked for.
+  static constexpr uint64_t kDeviceLookMillis = 2000;
   // The device's channel counts. The openers change them only while no stream is open, and the audio
   // callbacks are handed their own counts, which they use as the buffers' strides.
   int inputChannelCount = 0;
@@ -219,6 +228,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void listMidiInputPorts();     // setup: midiDeviceNames and midiDeviceCount
   void openMidiInputAtStart();   // initAfterSettingsLoad, before the audio stream
   void openMidiPort();           // the MIDI tab and the setup wizard
+  // update: every kDeviceLookMillis, tells the user when the chosen port has vanished and opens it
+  // again once a port of that name is back.
+  void watchMidiInput();
+  bool midiInputGone = false;
+  uint64_t nextMidiLookMillis = 0;
   void xfaderMidiLearn();        // each frame of the MIDI-learn screen
   void updateCrossfaderLabel();  // each frame from update: the label, and publishes the settings
   // Copies the crossfader and jog settings below into midiInputShared.

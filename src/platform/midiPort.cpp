@@ -185,6 +185,13 @@ bool MidiPort::openVirtual(const std::string& portName) {
   return virtualOpen_;
 }
 
+bool MidiPort::leaveJackServer() {
+  if (!midi_ || midiApiToUse() != RtMidi::UNIX_JACK) return false;
+  close();
+  midi_.reset();
+  return true;
+}
+
 void MidiPort::close() {
   virtualOpen_ = false;
   if (!midi_) return;

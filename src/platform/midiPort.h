@@ -60,6 +60,10 @@ class MidiPort {
   bool openVirtual(const std::string& portName);
   void close();
   bool isOpen() const;
+  // After the JACK server has gone: a JACK client closes with its port, before a server of the same
+  // name can start (closing it later crashes in the JACK library), and the next use makes a new one.
+  // True when there was such a client; the ALSA sequencer's client stays.
+  bool leaveJackServer();
 
  private:
   static void onError(RtMidiError::Type type, const std::string& text, void* port);

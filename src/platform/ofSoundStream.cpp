@@ -1,15 +1,27 @@
 #include "ofSoundStream.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 
+#include "jackConnections.h"
 #include "ofLog.h"
 #include "soundDevices.h"
 
 namespace {
 
 const char* const kModule = "ofSoundStream";
-// Under JACK the stream is a client of this name; other clients connect to its ports by it.
+// Under JACK the stream is a client of this name ("cutgraph-2" and on while one of that name runs);
+// other clients connect to its ports by it.
 const char* const kClientName = "cutgraph";
+// How long closing waits for a JACK server: a closing stream answers in milliseconds, so this is only
+// reached when the server stopped answering.
+constexpr std::chrono::seconds kCloseWait{3};
+// How long closing leaves RtAudio to close a stream whose server has gone (it does so on a thread of
+// its own) before closing it itself.
+constexpr std::chrono::seconds kServerLossCloseWait{1};
+constexpr std::chrono::milliseconds kPollInterval{10};
 // Far above what any interface offers, and keeps the rounding from overflowing.
 constexpr unsigned int kLargestBufferSize = 1u << 16;
 
@@ -40,6 +52,23 @@ unsigned int rateToOpen(const ofSoundDevice& device, unsigned int asked) {
               "JACK runs at " + std::to_string(rates.front()) + " Hz, so the stream does too (asked for " +
                   std::to_string(asked) + " Hz)");
   return rates.front();
+}
+
+// Stops and closes on the calling thread. After the server went, RtAudio closes the stream on a thread
+// of its own; closing it a second time beside that would free its client twice.
+void closeNow(RtAudio& audio, bool serverGone) {
+  if (serverGone) {
+    const auto deadline = std::chrono::steady_clock::now() + kServerLossCloseWait;
+    while (audio.isStreamOpen() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
+  }
+  try {
+    // Aborting rather than draining: what is still queued is live sound nobody waits for, and a drain
+    // can wait forever on a server that has gone.
+    if (audio.isStreamRunning()) audio.abortStream();
+    if (audio.isStreamOpen()) audio.closeStream();
+  } catch (const std::exception& e) {
+    ofLogError(kModule, std::string("close(): ") + e.what());
+  }
 }
 
 }  // namespace
@@ -77,6 +106,7 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
   const ofSoundDevice* outChosen = outChannels > 0 ? settings.getOutDevice() : nullptr;
   const auto fail = [this](const std::string& problem) {
     audio_.reset();
+    serverWatch_.reset();
     lastError_ = problem;
     ofLogError(kModule, "setup(): " + problem);
     return false;
@@ -111,18 +141,33 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     options.priority = 1;
     options.numberOfBuffers = settings.numBuffers;
     options.streamName = kClientName;
+    if (api == ofSoundDevice::Api::JACK) {
+      // RtAudio would connect by a pattern built from the device's name, which also catches other
+      // clients' ports: the stream wires its own ports once it runs.
+      options.flags |= RTAUDIO_JACK_DONT_CONNECT;
+      options.streamName = unusedJackClientName(kClientName);
+    }
     unsigned int frames = roundUpToPowerOfTwo(settings.bufferSize);
     const unsigned int rate = rateToOpen(inDevice ? *inDevice : *outDevice, settings.sampleRate);
 
-    audioThread_.input = settings.getInListener();
-    audioThread_.output = settings.getOutListener();
-    audioThread_.inputChannels = inChannels;
-    audioThread_.outputChannels = outChannels;
-    audioThread_.xruns.store(0);
+    audioThread_->input = settings.getInListener();
+    audioThread_->output = settings.getOutListener();
+    audioThread_->inputChannels = inChannels;
+    audioThread_->outputChannels = outChannels;
+    audioThread_->xruns.store(0);
+    if (api == ofSoundDevice::Api::JACK) serverWatch_ = std::make_unique<JackServerWatch>();
     audio_->openStream(outDevice ? &outParameters : nullptr, inDevice ? &inParameters : nullptr, RTAUDIO_FLOAT32,
-                       rate, &frames, &ofSoundStream::onBuffer, &audioThread_, &options);
+                       rate, &frames, &ofSoundStream::onBuffer, audioThread_.get(), &options);
     bufferSize_ = frames;
     audio_->startStream();
+    if (api == ofSoundDevice::Api::JACK) {
+      const std::string problem = connectJackStream({options.streamName, inDevice ? inDevice->name : "", inChannels,
+                                                     outDevice ? outDevice->name : "", outChannels});
+      if (!problem.empty()) {
+        stop();
+        return fail(problem);
+      }
+    }
   } catch (const std::exception& e) {
     return fail(e.what());  // resetting audio_ closes a stream that opened but did not start
   }
@@ -132,9 +177,7 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
 void ofSoundStream::stop() {
   if (!audio_) return;
   try {
-    // Aborting rather than draining: what is still queued is live sound nobody waits for, and a drain
-    // can wait forever on a server that has gone.
-    if (audio_->isStreamRunning()) audio_->abortStream();
+    if (audio_->isStreamRunning()) audio_->abortStream();  // rather than draining: see closeNow
   } catch (const std::exception& e) {
     ofLogError(kModule, std::string("stop(): ") + e.what());
   }
@@ -143,14 +186,37 @@ void ofSoundStream::stop() {
 
 void ofSoundStream::close() {
   if (!audio_) return;
-  stop();
-  try {
-    if (audio_->isStreamOpen()) audio_->closeStream();
-  } catch (const std::exception& e) {
-    ofLogError(kModule, std::string("close(): ") + e.what());
+  reportXruns();
+  // The closing runs on a thread of its own that owns what it closes, so that a server that stopped
+  // answering holds the program for kCloseWait at most.
+  struct Closing {
+    std::unique_ptr<RtAudio> audio;
+    std::unique_ptr<JackServerWatch> watch;
+    std::shared_ptr<AudioThreadState> audioThread;
+  };
+  auto closing = std::make_shared<Closing>(Closing{std::move(audio_), std::move(serverWatch_), audioThread_});
+  const bool serverGone = closing->watch && closing->watch->gone();
+  std::promise<void> closed;
+  std::future<void> done = closed.get_future();
+  std::thread([closing, serverGone, closed = std::move(closed)]() mutable {
+    closeNow(*closing->audio, serverGone);
+    closing->audio.reset();
+    closing->watch.reset();
+    closed.set_value();
+  }).detach();
+  if (done.wait_for(kCloseWait) == std::future_status::timeout) {
+    audioThread_->abandoned.store(true, std::memory_order_release);
+    ofLogWarning(kModule, "the JACK server did not answer; the stream is left behind");
   }
-  audio_.reset();
+  audioThread_ = std::make_shared<AudioThreadState>();
   bufferSize_ = 0;
+}
+
+bool ofSoundStream::takeServerLoss() {
+  if (!audio_ || !serverWatch_ || !serverWatch_->gone()) return false;
+  ofLogWarning(kModule, "the JACK server has gone; the stream is closed");
+  close();
+  return true;
 }
 
 bool ofSoundStream::isOpen() const { return audio_ && audio_->isStreamOpen(); }
@@ -170,6 +236,10 @@ unsigned int ofSoundStream::getBufferSize() const { return isOpen() ? bufferSize
 int ofSoundStream::onBuffer(void* output, void* input, unsigned int frames, double /*streamTime*/, unsigned int status,
                             void* state) {
   AudioThreadState& thread = *static_cast<AudioThreadState*>(state);
+  if (thread.abandoned.load(std::memory_order_acquire)) {
+    if (output) std::fill_n(static_cast<float*>(output), static_cast<size_t>(frames) * thread.outputChannels, 0.0f);
+    return 0;
+  }
   if (status != 0) thread.xruns.fetch_add(1, std::memory_order_relaxed);
   if (input && thread.input) {
     thread.input->audioIn(static_cast<float*>(input), static_cast<int>(frames), static_cast<int>(thread.inputChannels));
@@ -184,7 +254,7 @@ int ofSoundStream::onBuffer(void* output, void* input, unsigned int frames, doub
 }
 
 void ofSoundStream::reportXruns() {
-  if (audioThread_.xruns.exchange(0, std::memory_order_relaxed) > 0) {
+  if (audioThread_->xruns.exchange(0, std::memory_order_relaxed) > 0) {
     ofLogWarning(kModule, "stream over/underflow detected");
   }
 }

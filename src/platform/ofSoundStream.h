@@ -17,6 +17,7 @@
 #include "ofBaseSound.h"
 #include "ofEvents.h"
 
+class JackServerWatch;
 class RtAudio;
 
 class ofSoundDevice {
@@ -90,8 +91,14 @@ class ofSoundStream {
   bool setup(const ofSoundStreamSettings& settings);
   // Why the last setup failed, as logged; empty after one that succeeded.
   const std::string& getLastError() const { return lastError_; }
-  void stop();   // no callback runs once it returns; the stream stays open
-  void close();  // stops and closes; nothing happens when no stream is open
+  void stop();  // no callback runs once it returns; the stream stays open
+  // Stops and closes; nothing happens when no stream is open. A JACK server that stopped answering is
+  // waited for a bounded time, then left behind: the stream's callbacks then only write silence.
+  void close();
+
+  // Main thread: true once after the JACK server under the open stream has gone (stopped, killed,
+  // crashed). The stream is closed by then; setup() opens one again once a server runs.
+  bool takeServerLoss();
 
   bool isOpen() const;
   // What the open stream really runs at; 0 when no stream is open.
@@ -108,6 +115,8 @@ class ofSoundStream {
     unsigned int inputChannels = 0;
     unsigned int outputChannels = 0;
     std::atomic<unsigned int> xruns{0};
+    // Set when closing gave up on a server that stopped answering: the listeners may be gone.
+    std::atomic<bool> abandoned{false};
   };
 
   static int onBuffer(void* output, void* input, unsigned int frames, double streamTime, unsigned int status,
@@ -116,7 +125,9 @@ class ofSoundStream {
   void onUpdate(ofEventArgs&) { reportXruns(); }
 
   std::unique_ptr<RtAudio> audio_;  // exists exactly while a stream is open
-  AudioThreadState audioThread_;
+  // Shared with a close that may outlive its wait, so late callbacks still find it.
+  std::shared_ptr<AudioThreadState> audioThread_ = std::make_shared<AudioThreadState>();
+  std::unique_ptr<JackServerWatch> serverWatch_;  // beside an open JACK stream
   unsigned int bufferSize_ = 0;
   std::string lastError_;
 };

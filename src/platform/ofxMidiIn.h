@@ -43,6 +43,8 @@ class ofxMidiIn {
   // The port of exactly that name, else the one that differs only in ALSA's client:port numbers.
   bool openPort(const std::string& portName);
   void closePort();
+  // After the JACK server has gone: see MidiPort::leaveJackServer. Open the port again afterwards.
+  bool leaveJackServer() { return port_.leaveJackServer(); }
   bool isOpen() const;
 
   // Which message kinds RtMidi drops before they reach the listeners.

@@ -29,6 +29,8 @@ class ofxMidiOut {
   bool openVirtualPort(const std::string& portName);
   // Under JACK, closing waits (about a second at most) until what was sent has left.
   void closePort();
+  // After the JACK server has gone: see MidiPort::leaveJackServer. Open the port again afterwards.
+  bool leaveJackServer() { return port_.leaveJackServer(); }
   bool isOpen() const;
 
   // Channels 1 to 16, data 0 to 127, pitch bend 0 to 16383 (8192 no bend); values outside are limited.

@@ -273,3 +273,43 @@ TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerBufferSizes, RecordingThroughTheStream, ::testing::Values(256u, 1024u));
+
+TEST_F(AudioDevices, ServerThatStopsIsToldKeepsTheHistoryAndTheStreamComesBackWithIt) {
+  startServer(48000);
+  makeApp("system");
+  openAtStartup();
+  ASSERT_TRUE(app->soundStream.isOpen());
+  ASSERT_TRUE(waitUntil([&] { return app->buffers > 5; }));
+  HistorySnapshot before;
+  app->copyHistory(before);
+
+  testing::internal::CaptureStderr();
+  server->kill();
+  EXPECT_TRUE(waitUntil([&] {
+    app->update();
+    return !app->userNotices.empty();
+  }));
+  testing::internal::GetCapturedStderr();
+  EXPECT_THAT(app->userNotices.back(), HasSubstr("The JACK server stopped"));
+  EXPECT_FALSE(app->soundStream.isOpen());
+  HistorySnapshot during;
+  app->copyHistory(during);
+  EXPECT_EQ(during.position, before.position);
+  EXPECT_EQ(during.xfader, before.xfader);
+
+  // Tries while no server runs change nothing and tell nothing more.
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) app->update();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(app->userNotices.size(), 1u);
+
+  ASSERT_TRUE(server->start());
+  app->buffers = 0;
+  EXPECT_TRUE(waitUntil([&] {
+    app->update();
+    return app->soundStream.isOpen();
+  }));
+  EXPECT_THAT(app->userNotices.back(), HasSubstr("The JACK server is back"));
+  EXPECT_TRUE(waitUntil([&] { return app->buffers > 5; }));
+  EXPECT_TRUE(app->audioOpenProblem.empty());
+}

@@ -1,6 +1,7 @@
 // MIDI input on a real JACK server: control changes sent from another client's JACK MIDI port reach the
 // application through the port it opens by name, and change the crossfader and the jog wheel; with the
-// name "n/a" a port is held open but nothing reaches the application. The application joins Link, so
+// name "n/a" a port is held open but nothing reaches the application; a port that vanishes is told and
+// connected again when it is back. The application joins Link, so
 // these run inside tests/support/netns-run (and jack-isolated).
 
 #include <gtest/gtest.h>
@@ -106,4 +107,49 @@ TEST_F(MidiInputOnJack, ThePortListOffersEveryPortEvenPastTwenty) {
   for (int i = 0; i < 22; ++i) {
     EXPECT_EQ(app->midiDeviceNames[static_cast<size_t>(i)], app->midiIn.getInPortName(static_cast<unsigned int>(i)));
   }
+}
+
+TEST_F(MidiInputOnJack, APortThatVanishesIsToldAndReconnectedWhenItIsBack) {
+  auto sender = startSender({"50:3:8:10"});
+  app->midiDeviceName = kSenderPort;
+  app->openMidiInputAtStart();
+  ASSERT_FALSE(app->midiDeviceError);
+  ASSERT_EQ(sender->wait(std::chrono::seconds(10)), 0);  // sent, and its port is gone with it
+  const auto updateUntilNotices = [&](size_t count) {
+    return waitUntil([&] {
+      app->update();
+      return app->userNotices.size() >= count;
+    });
+  };
+  ASSERT_TRUE(updateUntilNotices(1));
+  EXPECT_EQ(app->userNotices.back(), "The MIDI input \"midisend:out\" has gone. It is connected again when it is back.");
+
+  auto back = startSender({"50:3:8:99"});
+  ASSERT_TRUE(updateUntilNotices(2));
+  EXPECT_EQ(app->userNotices.back(), "The MIDI input \"midisend:out\" is back.");
+  ASSERT_EQ(back->wait(std::chrono::seconds(10)), 0) << "the port was not connected again";
+  EXPECT_TRUE(waitUntil([&] { return app->midiMessages.size() == 2; })) << "the message after the return is lost";
+}
+
+TEST_F(MidiInputOnJack, AFloodOfControlChangesLeavesOnlyTheCrossfaderAndJogWheelTheyName) {
+  // A second's worth at three messages a millisecond: the crossfader cut open and closed, the jog
+  // wheel turned one tick at a time, and controllers and channels the program does not follow.
+  std::vector<std::string> events;
+  constexpr int kMillis = 1000;
+  for (int ms = 0; ms < kMillis; ++ms) {
+    const std::string at = std::to_string(ms);
+    events.push_back(at + ":3:8:" + (ms % 2 ? "127" : "0"));
+    events.push_back(at + ":1:34:65");
+    events.push_back(at + (ms % 2 ? ":3:9:64" : ":4:8:127"));
+  }
+  events.push_back(std::to_string(kMillis) + ":3:8:0");
+  auto sender = startSender(events);
+  app->midiDeviceName = kSenderPort;
+  app->openMidiInputAtStart();
+  ASSERT_FALSE(app->midiDeviceError);
+  ASSERT_EQ(sender->wait(std::chrono::seconds(20)), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(app->crossfaderState.load(), 0);
+  app->jogWheelUpdate();
+  EXPECT_EQ(app->jogPosition, 1.0 + kMillis) << "every tick counts once";
 }

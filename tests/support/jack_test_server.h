@@ -14,12 +14,17 @@ class JackTestServer {
   JackTestServer& operator=(const JackTestServer&) = delete;
 
   bool running() const { return pid_ > 0; }
+  long pid() const { return pid_; }
+  // Stops the server as a crash would (SIGKILL), and starts it again under the same name.
+  void kill();
+  bool start();
   const std::string& name() const { return name_; }
   // Points JACK clients created from now on in this process at this server (JACK_DEFAULT_SERVER).
   void makeDefault() const;
 
  private:
   std::string name_;
+  unsigned int sampleRate_, period_;
   long pid_ = -1;
 };
 

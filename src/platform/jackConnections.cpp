@@ -1,0 +1,117 @@
+#include "jackConnections.h"
+
+#include <jack/jack.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+// A short-lived client of its own does the wiring: RtAudio does not hand out the stream's client.
+const char* const kWiringClientName = "cutgraph-wiring";
+const char* const kWatchClientName = "cutgraph-watch";
+// Far more instances than anyone runs; stops the search on a server that answers every name as taken.
+constexpr int kMostInstances = 100;
+
+struct JackClientCloser {
+  void operator()(jack_client_t* client) const { jack_client_close(client); }
+};
+using JackClient = std::unique_ptr<jack_client_t, JackClientCloser>;
+
+JackClient openWiringClient() {
+  jack_status_t status{};
+  return JackClient(jack_client_open(kWiringClientName, JackNoStartServer, &status));
+}
+
+std::vector<std::string> listPorts(jack_client_t* client, unsigned long direction) {
+  std::vector<std::string> names;
+  const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, direction);
+  if (!ports) return names;
+  for (const char** port = ports; *port; ++port) names.emplace_back(*port);
+  jack_free(ports);
+  return names;
+}
+
+bool clientExists(jack_client_t* client, const std::string& name) {
+  char* uuid = jack_get_uuid_for_client_name(client, name.c_str());
+  if (!uuid) return false;
+  jack_free(uuid);
+  return true;
+}
+
+// Connects `from` to `to`; an existing connection counts as made.
+std::string connectPorts(jack_client_t* client, const std::string& from, const std::string& to) {
+  const int result = jack_connect(client, from.c_str(), to.c_str());
+  if (result == 0 || result == EEXIST) return "";
+  return "could not connect " + from + " to " + to;
+}
+
+std::string wireDirection(jack_client_t* client, const std::string& stream, const std::string& device,
+                          unsigned int channels, bool input) {
+  if (channels == 0) return "";
+  // The stream's inputs read what the device puts out, and its outputs feed the device's inputs.
+  const auto devicePorts = portsOfClient(listPorts(client, input ? JackPortIsOutput : JackPortIsInput), device);
+  if (devicePorts.size() < channels) {
+    return "\"" + device + "\" has " + std::to_string(devicePorts.size()) + (input ? " output" : " input") +
+           " ports, " + std::to_string(channels) + " needed";
+  }
+  for (unsigned int i = 0; i < channels; ++i) {
+    const std::string own = stream + (input ? ":inport " : ":outport ") + std::to_string(i);
+    const std::string problem =
+        input ? connectPorts(client, devicePorts[i], own) : connectPorts(client, own, devicePorts[i]);
+    if (!problem.empty()) return problem;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> portsOfClient(const std::vector<std::string>& ports, const std::string& client) {
+  const std::string prefix = client + ":";
+  std::vector<std::string> own;
+  for (const std::string& port : ports) {
+    if (port.size() > prefix.size() && port.compare(0, prefix.size(), prefix) == 0) own.push_back(port);
+  }
+  return own;
+}
+
+std::string unusedJackClientName(const std::string& wanted) {
+  const JackClient client = openWiringClient();
+  if (!client) return wanted;  // no server: opening the stream reports that
+  if (!clientExists(client.get(), wanted)) return wanted;
+  for (int n = 2; n <= kMostInstances; ++n) {
+    const std::string name = wanted + "-" + std::to_string(n);
+    if (!clientExists(client.get(), name)) return name;
+  }
+  return wanted;
+}
+
+std::string connectJackStream(const JackStreamWiring& wiring) {
+  const JackClient client = openWiringClient();
+  if (!client) return "no JACK server to connect the ports on";
+  std::string problem = wireDirection(client.get(), wiring.stream, wiring.inDevice, wiring.inChannels, true);
+  if (problem.empty()) {
+    problem = wireDirection(client.get(), wiring.stream, wiring.outDevice, wiring.outChannels, false);
+  }
+  return problem;
+}
+
+JackServerWatch::JackServerWatch() {
+  jack_status_t status{};
+  client_ = jack_client_open(kWatchClientName, JackNoStartServer, &status);
+  if (!client_) return;
+  jack_on_shutdown(client_, &JackServerWatch::onShutdown, this);
+  if (jack_activate(client_) != 0) {
+    jack_client_close(client_);
+    client_ = nullptr;
+  }
+}
+
+JackServerWatch::~JackServerWatch() {
+  // A server that has gone only needs the client's memory given back; closing does that without it.
+  if (client_) jack_client_close(client_);
+}
+
+void JackServerWatch::onShutdown(void* watch) {
+  static_cast<JackServerWatch*>(watch)->gone_.store(true, std::memory_order_release);
+}

@@ -1,0 +1,68 @@
+// The sound stream when its JACK server goes away: killed while the stream runs, the loss is reported
+// once on the main thread and the stream can open again on a new server of the same name; a server
+// that stopped answering holds closing for a bounded time only.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "ofSoundStream.h"
+#include "on_jack_server.h"
+#include "wait_until.h"
+
+namespace {
+
+class CountingListener : public ofBaseSoundInput, public ofBaseSoundOutput {
+ public:
+  void audioIn(float*, int, int) override { ++calls; }
+  void audioOut(float*, int, int) override { ++calls; }
+  std::atomic<int> calls{0};
+};
+
+class JackServerLoss : public OnJackServer {
+ protected:
+  bool openDuplex(ofSoundStream& stream) {
+    ofSoundStreamSettings settings;
+    settings.numInputChannels = settings.numOutputChannels = 2;
+    settings.setInListener(&listener_);
+    settings.setOutListener(&listener_);
+    return stream.setup(settings) && waitUntil([&] { return listener_.calls >= 10; });
+  }
+  CountingListener listener_;
+};
+
+TEST_F(JackServerLoss, KilledServerIsReportedOnceAndTheStreamOpensAgainOnANewOne) {
+  ofSoundStream stream;
+  ASSERT_TRUE(openDuplex(stream));
+  EXPECT_FALSE(stream.takeServerLoss());
+
+  testing::internal::CaptureStderr();
+  server_.kill();
+  EXPECT_TRUE(waitUntil([&] { return stream.takeServerLoss(); }));
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(stream.isOpen());
+  EXPECT_FALSE(stream.takeServerLoss()) << "reported twice";
+  const int calls = listener_.calls;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(listener_.calls, calls) << "callbacks after the loss";
+
+  ASSERT_TRUE(server_.start());
+  listener_.calls = 0;
+  ASSERT_TRUE(openDuplex(stream));
+  EXPECT_EQ(stream.getSampleRate(), 48000u);
+}
+
+TEST_F(JackServerLoss, ClosingOnAServerThatStoppedAnsweringReturnsInBoundedTime) {
+  auto stream = std::make_unique<ofSoundStream>();
+  ASSERT_TRUE(openDuplex(*stream));
+  ASSERT_EQ(::kill(static_cast<pid_t>(server_.pid()), SIGSTOP), 0);
+  const auto start = std::chrono::steady_clock::now();
+  stream.reset();
+  const auto took = std::chrono::steady_clock::now() - start;
+  ::kill(static_cast<pid_t>(server_.pid()), SIGCONT);
+  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The sound stream wires its JACK ports to exactly the chosen device's ports: on a JACK server where
+// other clients have names that contain the device's, and under a real PipeWire daemon (run by
+// tests/support/pipewire-session with pw-jack), where a name pattern once wired the stream to itself.
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jackConnections.h"
+#include "ofSoundStream.h"
+#include "on_jack_server.h"
+
+namespace {
+
+struct JackClientCloser {
+  void operator()(jack_client_t* client) const { jack_client_close(client); }
+};
+using JackClient = std::unique_ptr<jack_client_t, JackClientCloser>;
+
+JackClient openClient(const char* name) {
+  return JackClient(jack_client_open(name, static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), nullptr));
+}
+
+std::vector<std::string> connectionsOf(jack_client_t* client, const std::string& port) {
+  std::vector<std::string> names;
+  jack_port_t* handle = jack_port_by_name(client, port.c_str());
+  if (!handle) return {"no port " + port};
+  const char** connections = jack_port_get_all_connections(client, handle);
+  if (!connections) return names;
+  for (const char** c = connections; *c; ++c) names.emplace_back(*c);
+  jack_free(connections);
+  return names;
+}
+
+using Ports = std::vector<std::string>;
+
+// A duplex stream of two channels each way on the device, which it opens under the stream client
+// `expectedClient`; checks every one of the stream's ports against the device's ports.
+void expectWiredTo(const std::string& device, const Ports& capture, const Ports& playback,
+                   const std::string& expectedClient = "cutgraph") {
+  const auto devices = ofSoundStream().getDeviceList(ofSoundDevice::Api::JACK);
+  const auto found = std::find_if(devices.begin(), devices.end(), [&](const auto& d) { return d.name == device; });
+  ASSERT_NE(found, devices.end()) << device;
+  ofSoundStreamSettings settings;
+  settings.setInDevice(*found);
+  settings.setOutDevice(*found);
+  settings.numInputChannels = settings.numOutputChannels = 2;
+  ofSoundStream stream;
+  ASSERT_TRUE(stream.setup(settings)) << device;
+
+  const JackClient probe = openClient("wiring-probe");
+  ASSERT_TRUE(probe);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(connectionsOf(probe.get(), expectedClient + ":inport " + std::to_string(i)), Ports{capture[i]})
+        << device << " input " << i;
+    EXPECT_EQ(connectionsOf(probe.get(), expectedClient + ":outport " + std::to_string(i)), Ports{playback[i]})
+        << device << " output " << i;
+  }
+}
+
+TEST(JackPortsOfClient, TakesOnlyTheExactClientsPorts) {
+  const Ports ports = {"system:capture_1", "system2:capture_1", "my system:capture_1", "system:capture_2",
+                       "system", "system:", "cutgraph:inport 0"};
+  EXPECT_EQ(portsOfClient(ports, "system"), (Ports{"system:capture_1", "system:capture_2"}));
+  EXPECT_EQ(portsOfClient(ports, "syst"), Ports{});
+  EXPECT_EQ(portsOfClient(ports, "sys.*"), Ports{});
+  EXPECT_EQ(portsOfClient(ports, ""), Ports{});
+}
+
+class JackWiring : public OnJackServer {};
+
+TEST_F(JackWiring, StreamReadsAndFeedsOnlyTheChosenClientBesideLookalikes) {
+  // Clients whose names contain "system", with audio ports both ways, registered before the stream.
+  std::vector<JackClient> lookalikes;
+  for (const char* name : {"system2", "my system", "system-monitor"}) {
+    lookalikes.push_back(openClient(name));
+    ASSERT_TRUE(lookalikes.back()) << name;
+    for (const char* port : {"capture_1", "capture_2"}) {
+      jack_port_register(lookalikes.back().get(), port, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    }
+    for (const char* port : {"playback_1", "playback_2"}) {
+      jack_port_register(lookalikes.back().get(), port, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    }
+    ASSERT_EQ(jack_activate(lookalikes.back().get()), 0);
+  }
+  expectWiredTo("system", {"system:capture_1", "system:capture_2"}, {"system:playback_1", "system:playback_2"});
+  expectWiredTo("system2", {"system2:capture_1", "system2:capture_2"}, {"system2:playback_1", "system2:playback_2"});
+}
+
+TEST_F(JackWiring, ASecondStreamBesideTheFirstWiresItsOwnPorts) {
+  const JackClient first = openClient("cutgraph");  // the name a running program already holds
+  ASSERT_TRUE(first);
+  expectWiredTo("system", {"system:capture_1", "system:capture_2"}, {"system:playback_1", "system:playback_2"},
+                "cutgraph-2");
+}
+
+TEST_F(JackWiring, ADeviceWithTooFewPortsFailsAndLeavesNoStream) {
+  const JackClient mono = openClient("mono");
+  ASSERT_TRUE(mono);
+  jack_port_register(mono.get(), "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+  jack_port_register(mono.get(), "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+  ASSERT_EQ(jack_activate(mono.get()), 0);
+  ofSoundDevice device;
+  device.api = ofSoundDevice::Api::JACK;
+  device.name = "mono";
+  ofSoundStreamSettings settings;
+  settings.setInDevice(device);
+  settings.numInputChannels = 2;
+  ofSoundStream stream;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(stream.setup(settings));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(stream.isOpen());
+  EXPECT_NE(log.find("setup(): "), std::string::npos) << log;
+}
+
+// Only inside tests/support/pipewire-session under pw-jack, where its ctest entry runs it.
+TEST(PipeWireWiring, EachDeviceIsWiredToItsOwnPortsNotToTheStreamOrAnotherDevice) {
+  if (!getenv("PIPEWIRE_RUNTIME_DIR")) GTEST_SKIP() << "not under tests/support/pipewire-session";
+  expectWiredTo("mixer", {"mixer:capture_FL", "mixer:capture_FR"}, {"mixer:playback_FL", "mixer:playback_FR"});
+  expectWiredTo("null-source", {"null-source:capture_FL", "null-source:capture_FR"},
+                {"null-source:input_FL", "null-source:input_FR"});
+}
+
+}  // namespace

@@ -563,6 +563,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float scratchGain = 0.0f;
   float smoothedScratchSpeed = 0.0f;
   int outputFramesIntoEntry = 0;  // output frames already played of the current entry
+  int outputEntryFrames = 0;      // the entry length those frames were counted in
 
   // ---------------------------------------------------------------------------------------------
   // MIDI output: note and pitch bend (midi_output.cpp; the bend's mapping in pitch_bend.h). Main

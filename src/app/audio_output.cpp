@@ -30,7 +30,7 @@ void ofApp::audioOut(float* output, int bufferSize, int nChannels) {
   for (int frame = 0; frame < bufferSize;) {
     if (outputFramesIntoEntry >= block) outputFramesIntoEntry = 0;
     // Taken per entry, so a setting changed together with a cue applies from the cued entry on.
-    const AudioOutputSettings settings = audioOutputShared.load();
+    const AudioOutputSettings settings = audioOutputShared.read();
     const HistoryRing::View view = history.view();
     // The entry this span plays; the advance moves on from it only if no cue moved it meanwhile.
     const int index = playIndex.load();

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 #include "app_fixture.h"
 #include "imgui_driver.h"
 #include "jack_test_server.h"

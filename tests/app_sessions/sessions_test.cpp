@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 #include "data_folder.h"
 #include "ofApp.h"
 #include "session_file.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 #include "app_fixture.h"
 #include "cutgraph_version.h"
 #include "https_test_server.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TimecodeReader.h"
-#include "TimecodeSignal.h"
+#include "timecode_signal.h"
 
 namespace {
 

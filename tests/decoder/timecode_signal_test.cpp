@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "TimecodeSignal.h"
+#include "timecode_signal.h"
 
 namespace {
 

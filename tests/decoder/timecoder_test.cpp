@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "TimecodeSignal.h"
+#include "timecode_signal.h"
 #include "timecoder.h"
 
 namespace {

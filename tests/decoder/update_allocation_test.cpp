@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TimecodeReader.h"
-#include "TimecodeSignal.h"
+#include "timecode_signal.h"
 
 namespace {
 std::atomic<long> allocations{0};

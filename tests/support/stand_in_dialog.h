@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 
 class StandInDialog {
  public:

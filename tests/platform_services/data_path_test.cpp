@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 #include "ofDataPath.h"
 
 namespace {

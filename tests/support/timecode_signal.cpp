@@ -1,4 +1,4 @@
-#include "TimecodeSignal.h"
+#include "timecode_signal.h"
 
 #include <cmath>
 #include <stdexcept>

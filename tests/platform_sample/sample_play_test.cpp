@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "ofxMaxim.h"
-#include "wavFiles.h"
+#include "wav_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 
 #include <algorithm>
 #include <cstdlib>

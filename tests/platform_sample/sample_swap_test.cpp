@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "ofxMaxim.h"
-#include "wavFiles.h"
+#include "wav_files.h"
 
 TEST(SampleSwapThreaded, LoadingWhileAnotherThreadPlaysNeverMixesOrFreesData) {
   ScratchFolder folder;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 #include "ofLauncher.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 #include "ofDataPath.h"
 #include "ofxXmlSettings.h"
 

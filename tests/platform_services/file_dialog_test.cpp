@@ -2,7 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 #include "ofSystemUtils.h"
 #include "stand_in_dialog.h"
 

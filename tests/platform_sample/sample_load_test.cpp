@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "ofxMaxim.h"
-#include "wavFiles.h"
+#include "wav_files.h"
 
 namespace {
 

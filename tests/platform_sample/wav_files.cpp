@@ -1,4 +1,4 @@
-#include "wavFiles.h"
+#include "wav_files.h"
 
 #include <sndfile.h>
 #include <unistd.h>

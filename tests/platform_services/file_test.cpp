@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 #include "ofDataPath.h"
 #include "ofFile.h"
 

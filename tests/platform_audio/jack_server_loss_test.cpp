@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "child_process.h"
 #include "ofSoundStream.h"
 #include "on_jack_server.h"
 #include "wait_until.h"
@@ -63,6 +64,12 @@ TEST_F(JackServerLoss, ClosingOnAServerThatStoppedAnsweringReturnsInBoundedTime)
   const auto took = std::chrono::steady_clock::now() - start;
   ::kill(static_cast<pid_t>(server_.pid()), SIGCONT);
   EXPECT_LT(took, std::chrono::seconds(5));
+  // The closing left behind goes on once the server answers again; the server stays until it is done,
+  // since JACK's client library does not survive its server going away in the middle of a close.
+  EXPECT_TRUE(waitUntil([&] {
+    int status = -1;
+    return runForOutput({"jack_lsp", "-s", server_.name()}, status).find("cutgraph:") == std::string::npos;
+  }));
 }
 
 }  // namespace

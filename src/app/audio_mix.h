@@ -3,7 +3,6 @@
 // rule, the output channels, and the settings the audio thread works with.
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -73,43 +72,3 @@ inline OutputPair outputPairFor(const AudioOutputSettings& settings, int channel
   const int right = settings.onboard ? 2 : settings.rightChannel;
   return {std::clamp(left, 1, channels) - 1, std::clamp(right, 1, channels) - 1};
 }
-
-// The copy of the settings the main thread publishes once a frame and the audio thread reads, one
-// lock-free atomic each.
-struct AudioOutputShared {
-  std::atomic<bool> playbackEnabled{false};
-  std::atomic<bool> cutsActive{true};
-  std::atomic<bool> invertCuts{false};
-  std::atomic<bool> loopSession{false};
-  std::atomic<bool> onboard{true};
-  std::atomic<int> leftChannel{1};
-  std::atomic<int> rightChannel{2};
-  std::atomic<float> xfaderCurve{0.333f};
-  std::atomic<float> beatVolume{1.0f};
-  std::atomic<float> scratchVolume{0.65f};
-  std::atomic<float> pitchMultiplier{1.0f};
-  std::atomic<float> beatSpeed{1.0f};
-  std::atomic<float> scratchRateRatio{1.0f};
-
-  void publish(const AudioOutputSettings& s) {
-    playbackEnabled.store(s.playbackEnabled);
-    cutsActive.store(s.cutsActive);
-    invertCuts.store(s.invertCuts);
-    loopSession.store(s.loopSession);
-    onboard.store(s.onboard);
-    leftChannel.store(s.leftChannel);
-    rightChannel.store(s.rightChannel);
-    xfaderCurve.store(s.xfaderCurve);
-    beatVolume.store(s.beatVolume);
-    scratchVolume.store(s.scratchVolume);
-    pitchMultiplier.store(s.pitchMultiplier);
-    beatSpeed.store(s.beatSpeed);
-    scratchRateRatio.store(s.scratchRateRatio);
-  }
-  AudioOutputSettings load() const {
-    return {playbackEnabled.load(), cutsActive.load(),      invertCuts.load(),      loopSession.load(),
-            onboard.load(),         leftChannel.load(),     rightChannel.load(),    xfaderCurve.load(),
-            beatVolume.load(),      scratchVolume.load(),   pitchMultiplier.load(), beatSpeed.load(),
-            scratchRateRatio.load()};
-  }
-};

@@ -19,12 +19,18 @@ struct ScratchEntry {
 void ofApp::audioOut(float* output, int bufferSize, int nChannels) {
   if (output == nullptr || bufferSize <= 0 || nChannels <= 0) return;
   const int block = decoderBlockFrames();
+  // A new decoder block length starts a new entry with this buffer: finishing the old entry's count
+  // in the new length would put every later entry across two device buffers.
+  if (block != outputEntryFrames) {
+    outputEntryFrames = block;
+    outputFramesIntoEntry = 0;
+  }
   // The buffer is played entry by entry: a device buffer longer than the decoder block holds several
   // entries, and a shorter one part of an entry, which the next buffer goes on with.
   for (int frame = 0; frame < bufferSize;) {
     if (outputFramesIntoEntry >= block) outputFramesIntoEntry = 0;
     // Taken per entry, so a setting changed together with a cue applies from the cued entry on.
-    const AudioOutputSettings settings = audioOutputShared.load();
+    const AudioOutputSettings settings = audioOutputShared.read();
     const HistoryRing::View view = history.view();
     // The entry this span plays; the advance moves on from it only if no cue moved it meanwhile.
     const int index = playIndex.load();

@@ -58,7 +58,7 @@ void ofApp::draw() {
     // The bar may have left the main screen.
     if (appState == kMainScreen) mainInfo();
   }
-  if (appState != kSplashScreen && wizardOpen) setupWizard();
+  if (wizardShown()) setupWizard();
   if (newVersionAvailable) newVersionPopup();
   drawNotices();
   gui.end();

@@ -42,6 +42,7 @@
 #include "ofxMaxim.h"
 #include "ofxMidi.h"
 #include "ofxXmlSettings.h"
+#include "published.h"
 #include "window_geometry.h"
 
 class ofApp : public ofBaseApp, public ofxMidiListener {
@@ -551,7 +552,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float beatVolume = 1.0f;
   float scratchVolume = 0.65f;
   float pitchMultiplier = 1.0f;
-  AudioOutputShared audioOutputShared;
+  // Published by the main thread once a frame, read whole by the audio thread (published.h).
+  Published<AudioOutputSettings> audioOutputShared;
   // Written by both threads: the main thread starts and stops the replay and cues; the audio thread
   // stops it at the end and advances the position, the latter by compare-exchange so a cue made
   // meanwhile stands. Atomics; the interface loads and stores them, never binds to them.
@@ -572,6 +574,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float scratchGain = 0.0f;
   float smoothedScratchSpeed = 0.0f;
   int outputFramesIntoEntry = 0;  // output frames already played of the current entry
+  int outputEntryFrames = 0;      // the entry length those frames were counted in
 
   // ---------------------------------------------------------------------------------------------
   // MIDI output: note and pitch bend (midi_output.cpp; the bend's mapping in pitch_bend.h). Main
@@ -690,6 +693,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Main thread only.
   void setupPresetData();
   void setupWizard();
+  // The wizard is drawn: asked for, and the splash has gone.
+  bool wizardShown() const;
   // Live capture from the newest entry with the beat loop in step with Link: the wizard's last button
   // and the session bar's record button.
   void startLiveCapture();

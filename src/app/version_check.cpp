@@ -64,7 +64,7 @@ void ofApp::checkForLatestVersion() {
 void ofApp::newVersionPopup() {
   // The setup wizard is a modal window too: opened in the same frame, each would close the other every
   // frame. The notice waits until the wizard has been left.
-  if (wizardOpen && appState != kSplashScreen) return;
+  if (wizardShown()) return;
   ImGui::OpenPopup(kNoticeTitle);
   if (!ImGui::BeginPopupModal(kNoticeTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
   ImGui::Text("There is a newer version ready for download!\n\n");

@@ -369,6 +369,8 @@ void ofApp::startLiveCapture() {
   realignBeatToLink();
 }
 
+bool ofApp::wizardShown() const { return appState != kSplashScreen && wizardOpen; }
+
 void ofApp::setupWizard() {
   noteCrossfaderMessages(*this);
   ImGui::OpenPopup("Setup Wizard");

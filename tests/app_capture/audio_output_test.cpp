@@ -217,6 +217,28 @@ TEST_F(AudioOutput, ReplayAndCaptureAgreeOnWhatOneEntryIsAtEveryBufferSize) {
   }
 }
 
+// The decoder's block grows from 256 to 512 frames once the stream's own size is known, while buffers
+// of 1024 frames already run: the entries stay on the buffers' grid, so entry 4, the one closed entry,
+// is the first half of the next buffer and not a half-and-half of two entries.
+TEST_F(AudioOutput, ANewBlockLengthStartsItsEntriesWithTheBuffer) {
+  history(7872);
+  app->xfaderData.set(4, kCrossfaderClosed);
+  app->xfaderCutsActive = true;
+  app->scratchSample.setPosition(kSounding);
+  app->audioPlaying = true;
+  app->playIndex = 0;
+  app->decoderSetupFrames = 256;
+  play(1, 1024);
+  ASSERT_EQ(app->playIndex.load(), 4);
+
+  app->decoderSetupFrames = 512;
+  const std::vector<float> out = play(1, 1024);
+  const std::vector<float> closed(out.begin(), out.begin() + 2 * 512), open(out.begin() + 2 * 512, out.end());
+  EXPECT_EQ(loudest(closed), 0.0f) << "the closed entry is the buffer's first 512 frames";
+  EXPECT_GT(loudest(open), 0.0f);
+  EXPECT_EQ(app->playIndex.load(), 6);
+}
+
 TEST_F(AudioOutput, CuesSetTheReplayAtTheViewsLeftEdgeWithinTheHistory) {
   history(7872);
   for (size_t i = 0; i < 7872; ++i) {

@@ -1,6 +1,7 @@
 // The real program with one addition for the end-to-end test of the Preferences window: once the main
 // screen has run for a few frames the window opens (with the jog-wheel rows shown), and after it has been
-// drawn the log names where each tab's label stands in the window, so the test can click it.
+// drawn the log names where each tab's label stands in the window, so the test can click it. Two frames
+// after a tab is selected the log says "showing tab <label>", so the test's screenshot waits for it.
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -24,16 +25,24 @@ class PreferencesOnScreen : public ofApp {
   void draw() override {
     ofApp::draw();
     if (!tabsLogged && mainFrames > 12) logTabs();
+    if (tabsLogged) logShownTab();
   }
 
  private:
-  void logTabs() {
+  static constexpr const char* labels[] = {"Audio", "MIDI", "Graphics", "Playback"};
+
+  static const ImGuiTabBar* tabBar(ImGuiID* barId) {
     const ImGuiWindow* window = ImGui::FindWindowByName("Preferences");
-    if (window == nullptr) return;
-    const ImGuiID barId = ImHashStr("##tabs", 0, window->ID);
-    const ImGuiTabBar* bar = ImGui::GetCurrentContext()->TabBars.GetByKey(barId);
+    if (window == nullptr) return nullptr;
+    *barId = ImHashStr("##tabs", 0, window->ID);
+    return ImGui::GetCurrentContext()->TabBars.GetByKey(*barId);
+  }
+
+  void logTabs() {
+    ImGuiID barId = 0;
+    const ImGuiTabBar* bar = tabBar(&barId);
     if (bar == nullptr) return;
-    for (const char* label : {"Audio", "MIDI", "Graphics", "Playback"}) {
+    for (const char* label : labels) {
       const ImGuiID tabId = ImHashStr(label, 0, barId);
       for (const ImGuiTabItem& tab : bar->Tabs) {
         if (tab.ID != tabId) continue;
@@ -44,8 +53,24 @@ class PreferencesOnScreen : public ofApp {
     tabsLogged = true;
   }
 
+  void logShownTab() {
+    ImGuiID barId = 0;
+    const ImGuiTabBar* bar = tabBar(&barId);
+    if (bar == nullptr) return;
+    if (bar->SelectedTabId != selectedTab) {
+      selectedTab = bar->SelectedTabId;
+      framesSinceSelected = 0;
+    }
+    if (++framesSinceSelected != 2) return;
+    for (const char* label : labels) {
+      if (ImHashStr(label, 0, barId) == selectedTab) ofLogNotice() << "showing tab " << label;
+    }
+  }
+
   int mainFrames = 0;
   bool tabsLogged = false;
+  ImGuiID selectedTab = 0;
+  int framesSinceSelected = 0;
 };
 
 }  // namespace

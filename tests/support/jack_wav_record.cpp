@@ -6,8 +6,9 @@
 // given. Recording starts with the first cycle after every port is connected, so frame 0 of the file is
 // the first frame of a server period, and stops after SECONDS. "recording" on standard output says it has
 // started; at the end "first gap at frame N" says where the server skipped cycles of this client (the
-// file holds what arrived, back to back), or "no gap". Exits 0 once the file is written, 1 on any
-// failure.
+// file holds what arrived, back to back) or reported an xrun (a client that was late for a cycle leaves
+// in its port what it wrote a cycle before, so what follows may be shifted), or "no gap". Exits 0 once
+// the file is written, 1 on any failure.
 
 #include <jack/jack.h>
 #include <sndfile.h>
@@ -30,29 +31,43 @@ struct Recorder {
   std::vector<float> frames;  // interleaved, sized before the client is active
   size_t frameCount = 0;
   std::atomic<bool> recording{false};  // set by the main thread once the ports are connected
-  size_t position = 0;                 // process thread only
+  std::atomic<size_t> position{0};     // written by the process thread only
+  size_t period = 0;                   // the server's, set before the client is active
   jack_nframes_t nextCycle = 0;        // process thread only: the frame time the next cycle should have
-  std::atomic<long> firstGap{-1};      // frame of the file where a skipped cycle would have been
+  std::atomic<long> firstGap{-1};      // frame of the file where a skipped or late cycle would have been
   std::atomic<bool> done{false};
+
+  void markGap(long frame) {
+    long none = -1;
+    firstGap.compare_exchange_strong(none, std::max(0L, frame));
+  }
 };
+
+// The server tells of an xrun after the cycle it happened in, so the mark goes back two periods.
+int xrun(void* arg) {
+  Recorder& recorder = *static_cast<Recorder*>(arg);
+  if (recorder.recording.load() && !recorder.done.load()) {
+    recorder.markGap(static_cast<long>(recorder.position.load()) - 2 * static_cast<long>(recorder.period));
+  }
+  return 0;
+}
 
 int process(jack_nframes_t nframes, void* arg) {
   Recorder& recorder = *static_cast<Recorder*>(arg);
   if (!recorder.recording.load() || recorder.done.load()) return 0;
   jack_client_t* client = recorder.client;
   const jack_nframes_t cycle = jack_last_frame_time(client);
-  if (recorder.position > 0 && cycle != recorder.nextCycle && recorder.firstGap.load() < 0) {
-    recorder.firstGap.store(static_cast<long>(recorder.position));
-  }
+  const size_t position = recorder.position.load();
+  if (position > 0 && cycle != recorder.nextCycle) recorder.markGap(static_cast<long>(position));
   recorder.nextCycle = cycle + nframes;
   const size_t channels = recorder.ports.size();
-  const size_t frames = std::min<size_t>(nframes, recorder.frameCount - recorder.position);
+  const size_t frames = std::min<size_t>(nframes, recorder.frameCount - position);
   for (size_t c = 0; c < channels; ++c) {
     const auto* in = static_cast<const jack_default_audio_sample_t*>(jack_port_get_buffer(recorder.ports[c], nframes));
-    for (size_t i = 0; i < frames; ++i) recorder.frames[(recorder.position + i) * channels + c] = in[i];
+    for (size_t i = 0; i < frames; ++i) recorder.frames[(position + i) * channels + c] = in[i];
   }
-  recorder.position += frames;
-  if (recorder.position >= recorder.frameCount) recorder.done.store(true);
+  recorder.position.store(position + frames);
+  if (position + frames >= recorder.frameCount) recorder.done.store(true);
   return 0;
 }
 
@@ -95,13 +110,15 @@ int main(int argc, char** argv) {
   recorder.client = client;
   const int rate = static_cast<int>(jack_get_sample_rate(client));
   recorder.frameCount = static_cast<size_t>(seconds * rate);
+  recorder.period = jack_get_buffer_size(client);
   recorder.frames.assign(recorder.frameCount * sources.size(), 0.0f);
   for (size_t c = 0; c < sources.size(); ++c) {
     const std::string name = "in_" + std::to_string(c + 1);
     recorder.ports.push_back(jack_port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
   }
   bool ok = std::all_of(recorder.ports.begin(), recorder.ports.end(), [](jack_port_t* p) { return p != nullptr; }) &&
-            jack_set_process_callback(client, process, &recorder) == 0 && jack_activate(client) == 0;
+            jack_set_process_callback(client, process, &recorder) == 0 &&
+            jack_set_xrun_callback(client, xrun, &recorder) == 0 && jack_activate(client) == 0;
   for (size_t c = 0; ok && c < sources.size(); ++c) {
     if (jack_connect(client, sources[c].c_str(), jack_port_name(recorder.ports[c])) != 0) {
       std::fprintf(stderr, "jack-wav-record: cannot connect %s\n", sources[c].c_str());

@@ -350,7 +350,7 @@ TEST_F(AudioOutput, EverySettingReachesTheAudioThreadAsItself) {
   app->beatSpeed = 0.875f;
   app->scratchRateRatio = 2.0f;
   app->publishAudioOutputSettings();
-  const AudioOutputSettings copy = app->audioOutputShared.load();
+  const AudioOutputSettings copy = app->audioOutputShared.read();
   EXPECT_TRUE(copy.playbackEnabled);
   EXPECT_FALSE(copy.cutsActive);
   EXPECT_TRUE(copy.invertCuts);
@@ -367,8 +367,8 @@ TEST_F(AudioOutput, EverySettingReachesTheAudioThreadAsItself) {
   app->loopSession = true;
   app->invertCuts = false;
   app->publishAudioOutputSettings();
-  EXPECT_TRUE(app->audioOutputShared.load().loopSession);
-  EXPECT_FALSE(app->audioOutputShared.load().invertCuts);
+  EXPECT_TRUE(app->audioOutputShared.read().loopSession);
+  EXPECT_FALSE(app->audioOutputShared.read().invertCuts);
 }
 
 TEST_F(AudioOutput, BothSidesCarryTheMixAtTheCentre) {

@@ -35,15 +35,15 @@ std::string ofxMidiIn::getInPortName(unsigned int portNumber) { return port_.nam
 std::vector<std::string> ofxMidiIn::getInPortList() { return port_.list(); }
 void ofxMidiIn::listInPorts() { port_.logList(); }
 bool ofxMidiIn::openPort(unsigned int portNumber) {
-  portChanges_.fetch_add(1);
+  streamBreaks_.fetch_add(1);
   return port_.open(portNumber);
 }
 bool ofxMidiIn::openPort(const std::string& portName) {
-  portChanges_.fetch_add(1);
+  streamBreaks_.fetch_add(1);
   return port_.open(portName);
 }
 void ofxMidiIn::closePort() {
-  portChanges_.fetch_add(1);
+  streamBreaks_.fetch_add(1);
   port_.close();
 }
 bool ofxMidiIn::isOpen() const { return port_.isOpen(); }
@@ -72,20 +72,21 @@ void ofxMidiIn::onReceived(double /*timeStamp*/, std::vector<unsigned char>* mes
     sem_post(&input.wake_);
   } else {
     input.dropped_.fetch_add(1, std::memory_order_relaxed);
+    input.streamBreaks_.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
 void ofxMidiIn::deliverMessages() {
   std::vector<unsigned char> bytes;
-  unsigned int streamOfPort = portChanges_.load();
+  unsigned int breaksSeen = streamBreaks_.load();
   for (;;) {
     while (sem_wait(&wake_) != 0 && errno == EINTR) {
     }
     if (stopping_.load()) return;
     while (queue_.pop(bytes)) {
-      // A running status or a message begun on the port before does not carry over to the next.
-      if (const unsigned int port = portChanges_.load(); port != streamOfPort) {
-        streamOfPort = port;
+      // A running status or a message begun before a break does not carry over it.
+      if (const unsigned int breaks = streamBreaks_.load(); breaks != breaksSeen) {
+        breaksSeen = breaks;
         stream_.reset();
       }
       for (const unsigned char byte : bytes) {

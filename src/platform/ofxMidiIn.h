@@ -63,10 +63,10 @@ class ofxMidiIn {
   // Receiving thread to delivery thread: the queue, the drop count and the semaphore.
   MidiMessageQueue queue_;
   std::atomic<unsigned int> dropped_{0};
-  // Delivery thread only; started afresh when the main thread opens or closes a port, which it marks
-  // by advancing portChanges_.
+  // Delivery thread only; read afresh after a break in the port's bytes (a port opened or closed, or
+  // messages dropped), which the thread that made it marks by advancing streamBreaks_.
   MidiByteStream stream_;
-  std::atomic<unsigned int> portChanges_{0};
+  std::atomic<unsigned int> streamBreaks_{0};
   sem_t wake_;
   std::atomic<bool> stopping_{false};
   // Main thread and delivery thread: the delivery thread holds the lock while it calls the listeners.

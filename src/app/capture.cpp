@@ -66,9 +66,11 @@ void ofApp::audioIn(float* input, int bufferSize, int nChannels) {
 }
 
 void ofApp::captureBlock() {
-  if (!paused.load()) timecodeReader.update(decoderInput);
+  // One look at the flag for the whole block, so a pause pressed meanwhile cannot feed the decoder a
+  // block whose entry is then left out (or the other way round).
   const bool isPaused = paused.load();
   pausedSnapshot.store(isPaused);
+  if (!isPaused) timecodeReader.update(decoderInput);
 
   crossfaderFromMessages();
   const double jogBefore = jogPosition;

@@ -437,12 +437,21 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // A settings file that could not be read is moved aside before any save can write over it, and the
   // user is told.
   void keepUnreadableSettings();
+  // Moves the settings file aside as unreadable; the name it is kept under, or empty when there was no
+  // file or it could not be moved (unreadableSettingsInPlace then says which).
+  std::string moveUnreadableSettingsAside();
+  // Writes settingsXml over the settings file, first moving an unreadable file aside that is still in
+  // place. A failure leaves the file as it was and tells the user, beginning with `failure`.
+  bool writeSettingsFile(const std::string& failure);
 
   ofxXmlSettings settingsXml;
   bool saveOk = false;
   int flashFrames = 0;
   ofColor savedBackground{255, 255, 255, 255};
   bool saveFlashShowing = false;  // backgroundColor holds the flash colour, savedBackground the real one
+  // The settings file could not be read at start-up and could not be moved aside yet: no save writes
+  // over it until it can be.
+  bool unreadableSettingsInPlace = false;
 
   // ---------------------------------------------------------------------------------------------
   // Session files (sessions.cpp; the file's bytes in session_file.h). Main thread only. The file

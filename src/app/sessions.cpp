@@ -35,9 +35,9 @@ void ofApp::saveSession(const HistorySnapshot& copies) {
   if (!chosen.bSuccess) return;
   // The extension goes on whatever was typed, also on a name that already ends in it.
   const std::string path = chosen.getPath() + kSessionExtension;
-  // A failed write leaves any earlier file of that name as it was.
-  if (!writeFileAtomically(path, writeSessionBytes(copies))) {
-    tellUser("Session NOT saved: could not write " + path);
+  std::string problem;
+  if (!writeFileAtomically(path, writeSessionBytes(copies), &problem)) {
+    tellUser("Session NOT saved: " + problem + ". Any earlier file of that name is as it was.");
     return;
   }
   ofLogNotice() << "Session Saved!";

@@ -165,17 +165,43 @@ void ofApp::loadSettings() {
 }
 
 void ofApp::keepUnreadableSettings() {
-  const std::string path = settingsFilePath();
-  struct stat existing {};
-  if (lstat(path.c_str(), &existing) != 0) return;  // no file: a first start
-  // A later save, even the wizard's flag alone, would write over what the user had.
-  const std::string kept = moveAside(path, "unreadable");
-  if (kept.empty()) {
-    tellUser("The settings file " + path + " could not be read. The default settings are in use.");
-  } else {
+  const std::string kept = moveUnreadableSettingsAside();
+  if (!kept.empty()) {
     tellUser("The settings file could not be read. The default settings are in use; the file was kept as " +
              kept + ".");
+  } else if (unreadableSettingsInPlace) {
+    tellUser("The settings file " + settingsFilePath() +
+             " could not be read. The default settings are in use. The file could not be kept aside, so no save "
+             "writes over it until it can be.");
   }
+}
+
+std::string ofApp::moveUnreadableSettingsAside() {
+  const std::string path = settingsFilePath();
+  struct stat existing {};
+  // No file: a first start, or it has gone since.
+  unreadableSettingsInPlace = lstat(path.c_str(), &existing) == 0;
+  if (!unreadableSettingsInPlace) return "";
+  const std::string kept = moveAside(path, "unreadable");
+  unreadableSettingsInPlace = kept.empty();
+  return kept;
+}
+
+bool ofApp::writeSettingsFile(const std::string& failure) {
+  const std::string path = settingsFilePath();
+  if (unreadableSettingsInPlace) {
+    // A later save, even the wizard's flag alone, would write over what the user had.
+    const std::string kept = moveUnreadableSettingsAside();
+    if (unreadableSettingsInPlace) {
+      tellUser(failure + ": the settings file " + path + " that could not be read could not be kept aside first.");
+      return false;
+    }
+    if (!kept.empty()) tellUser("The settings file that could not be read was kept as " + kept + ".");
+  }
+  std::string problem;
+  if (settingsXml.saveFile(path, &problem)) return true;
+  tellUser(failure + ": " + problem + ". The file there is as it was.");
+  return false;
 }
 
 void ofApp::applyRecordFormatLabel() {
@@ -205,13 +231,13 @@ void ofApp::saveXmlPressed() {
   // A saved file never opens the wizard at the next start.
   settingsXml.addValue(kWizardKey.path, 0);
 
-  saveOk = settingsXml.saveFile(settingsFilePath());
+  saveOk = writeSettingsFile("Settings NOT saved");
   if (saveOk) std::cout << "Settings saved to XML!" << std::endl;
 }
 
 void ofApp::saveWizardFlagOnly() {
   settingsXml.setValue(kWizardKey.path, 0);
-  settingsXml.saveFile(settingsFilePath());
+  writeSettingsFile("The setup wizard opens again at the next start: the settings file was NOT saved");
 }
 
 void ofApp::updateSaveFlash() {

@@ -14,8 +14,10 @@ namespace {
 
 std::atomic<unsigned> temporaryCounter{0};
 
-bool fail(const char* what, const std::string& path, int error) {
-  ofLogError("writeFileAtomically") << what << " \"" << path << "\": " << std::strerror(error);
+bool fail(const char* what, const std::string& path, int error, std::string* problem) {
+  const std::string reason = std::string(what) + " \"" + path + "\": " + std::strerror(error);
+  ofLogError("writeFileAtomically") << reason;
+  if (problem) *problem = reason;
   return false;
 }
 
@@ -61,21 +63,23 @@ void syncFolder(const std::string& folder) {
 }
 
 // A file its owner made read-only stays as it is. Root passes the access check, so a file without any
-// write bit counts as protected too, as a read-only file does for every user elsewhere.
-bool isWriteProtected(const std::string& path) {
+// write bit counts as protected too, as a read-only file does for every user elsewhere. 0 when the file
+// may be written (or is not there), else why not.
+int writeProtection(const std::string& path) {
   struct stat existing {};
-  if (stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return false;
-  return (existing.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+  if (stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return 0;
+  if ((existing.st_mode & 0222) == 0) return EACCES;
+  return access(path.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& contents) {
+bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* problem) {
   // The rename below needs only the folder's permission; the file's own must be honoured here.
-  if (isWriteProtected(path)) return fail("cannot write the write-protected file", path, EACCES);
+  if (const int protection = writeProtection(path)) return fail("cannot write", path, protection, problem);
   std::string temporaryPath;
   const int fd = createTemporary(path, temporaryPath);
-  if (fd < 0) return fail("cannot create a temporary file beside", path, errno);
+  if (fd < 0) return fail("cannot create a temporary file beside", path, errno, problem);
 
   // The first step that fails, with its reason.
   const char* failedStep = nullptr;
@@ -97,7 +101,7 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
   if (!failedStep) check(rename(temporaryPath.c_str(), path.c_str()) == 0, "cannot replace");
   if (failedStep) {
     unlink(temporaryPath.c_str());
-    return fail(failedStep, path, error);
+    return fail(failedStep, path, error, problem);
   }
   syncFolder(folderOf(path));
   return true;

@@ -7,4 +7,6 @@
 
 #include <string>
 
-bool writeFileAtomically(const std::string& path, const std::string& contents);
+// On failure `problem`, when given, receives the reason in words the user can act on ("cannot write
+// \"...\": No space left on device").
+bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* problem = nullptr);

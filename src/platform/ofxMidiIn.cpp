@@ -34,9 +34,18 @@ std::string ofxMidiIn::getInPortName(unsigned int portNumber) { return port_.nam
 
 std::vector<std::string> ofxMidiIn::getInPortList() { return port_.list(); }
 void ofxMidiIn::listInPorts() { port_.logList(); }
-bool ofxMidiIn::openPort(unsigned int portNumber) { return port_.open(portNumber); }
-bool ofxMidiIn::openPort(const std::string& portName) { return port_.open(portName); }
-void ofxMidiIn::closePort() { port_.close(); }
+bool ofxMidiIn::openPort(unsigned int portNumber) {
+  streamBreaks_.fetch_add(1);
+  return port_.open(portNumber);
+}
+bool ofxMidiIn::openPort(const std::string& portName) {
+  streamBreaks_.fetch_add(1);
+  return port_.open(portName);
+}
+void ofxMidiIn::closePort() {
+  streamBreaks_.fetch_add(1);
+  port_.close();
+}
 bool ofxMidiIn::isOpen() const { return port_.isOpen(); }
 
 void ofxMidiIn::ignoreTypes(bool midiSysex, bool midiTiming, bool midiSense) {
@@ -63,19 +72,30 @@ void ofxMidiIn::onReceived(double /*timeStamp*/, std::vector<unsigned char>* mes
     sem_post(&input.wake_);
   } else {
     input.dropped_.fetch_add(1, std::memory_order_relaxed);
+    input.streamBreaks_.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
 void ofxMidiIn::deliverMessages() {
   std::vector<unsigned char> bytes;
+  unsigned int breaksSeen = streamBreaks_.load();
   for (;;) {
     while (sem_wait(&wake_) != 0 && errno == EINTR) {
     }
     if (stopping_.load()) return;
     while (queue_.pop(bytes)) {
-      ofxMidiMessage message(bytes.data(), bytes.size());
-      std::lock_guard<std::mutex> lock(listenersMutex_);
-      for (ofxMidiListener* listener : listeners_) listener->newMidiMessage(message);
+      // A running status or a message begun before a break does not carry over it.
+      if (const unsigned int breaks = streamBreaks_.load(); breaks != breaksSeen) {
+        breaksSeen = breaks;
+        stream_.reset();
+      }
+      for (const unsigned char byte : bytes) {
+        const MidiByteStream::Message whole = stream_.take(byte);
+        if (whole.size == 0) continue;
+        ofxMidiMessage message(whole.data, whole.size);
+        std::lock_guard<std::mutex> lock(listenersMutex_);
+        for (ofxMidiListener* listener : listeners_) listener->newMidiMessage(message);
+      }
     }
     if (const unsigned int dropped = dropped_.exchange(0, std::memory_order_relaxed)) {
       ofLogWarning(kModule,

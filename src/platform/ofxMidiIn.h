@@ -1,6 +1,7 @@
 #pragma once
 // MIDI input over RtMidi: lists and opens an input port and hands every message it receives to the
-// registered listeners, on a delivery thread of its own, one message at a time in arrival order.
+// registered listeners, on a delivery thread of its own, one message at a time in arrival order. The
+// port's bytes are read as a MIDI byte stream (midiByteStream.h), so listeners get whole messages only.
 //
 // RtMidi receives on its own thread, which under JACK is the server's process thread, where a listener
 // that locks or allocates would hold up the whole audio graph. So that thread only queues the bytes
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "midiByteStream.h"
 #include "midiMessageQueue.h"
 #include "midiPort.h"
 #include "ofxMidiMessage.h"
@@ -61,6 +63,10 @@ class ofxMidiIn {
   // Receiving thread to delivery thread: the queue, the drop count and the semaphore.
   MidiMessageQueue queue_;
   std::atomic<unsigned int> dropped_{0};
+  // Delivery thread only; read afresh after a break in the port's bytes (a port opened or closed, or
+  // messages dropped), which the thread that made it marks by advancing streamBreaks_.
+  MidiByteStream stream_;
+  std::atomic<unsigned int> streamBreaks_{0};
   sem_t wake_;
   std::atomic<bool> stopping_{false};
   // Main thread and delivery thread: the delivery thread holds the lock while it calls the listeners.

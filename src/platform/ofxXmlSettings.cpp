@@ -186,10 +186,10 @@ bool ofxXmlSettings::loadFromBuffer(const std::string& buffer) {
   return false;
 }
 
-bool ofxXmlSettings::save(const std::string& path) const {
+bool ofxXmlSettings::save(const std::string& path, std::string* problem) const {
   TiXmlPrinter printer;
   document_->Accept(&printer);
-  return writeFileAtomically(ofToDataPath(path), printer.Str());
+  return writeFileAtomically(ofToDataPath(path), printer.Str(), problem);
 }
 
 void ofxXmlSettings::clear() { document_ = std::make_unique<TiXmlDocument>(); }

@@ -51,9 +51,9 @@ class ofxXmlSettings {
   bool loadFromBuffer(const std::string& buffer);
 
   // Replaces the file without ever leaving it broken or empty (see atomicFileWrite.h); false when the
-  // file could not be written, and then the old file is unchanged.
-  bool save(const std::string& path) const;
-  bool saveFile(const std::string& path) const { return save(path); }
+  // file could not be written, and then the old file is unchanged and `problem`, when given, says why.
+  bool save(const std::string& path, std::string* problem = nullptr) const;
+  bool saveFile(const std::string& path, std::string* problem = nullptr) const { return save(path, problem); }
 
   void clear();
 

@@ -331,6 +331,46 @@ TEST_F(AudioOutput, TheMixGoesToTheChosenChannelsHeldToThoseTheBufferHas) {
   }
 }
 
+// Each setting, set to a value no other one holds, reaches the audio thread's copy under its own name:
+// two of one type swapped (left and right, the beat's speed and the scratch sample's rate) would sound
+// alike in most tests.
+TEST_F(AudioOutput, EverySettingReachesTheAudioThreadAsItself) {
+  app->audioPlaybackEnabled = true;
+  app->xfaderCutsActive = false;
+  app->invertCuts = true;
+  app->loopSession = false;
+  app->onboardAudioOut = false;
+  app->outputChannelCount = 8;
+  app->outLeftChannel = 5;
+  app->outRightChannel = 7;
+  app->xfaderCurve = 0.25f;
+  app->beatVolume = 0.5f;
+  app->scratchVolume = 0.75f;
+  app->pitchMultiplier = 1.5f;
+  app->beatSpeed = 0.875f;
+  app->scratchRateRatio = 2.0f;
+  app->publishAudioOutputSettings();
+  const AudioOutputSettings copy = app->audioOutputShared.read();
+  EXPECT_TRUE(copy.playbackEnabled);
+  EXPECT_FALSE(copy.cutsActive);
+  EXPECT_TRUE(copy.invertCuts);
+  EXPECT_FALSE(copy.loopSession);
+  EXPECT_FALSE(copy.onboard);
+  EXPECT_EQ(copy.leftChannel, 5);
+  EXPECT_EQ(copy.rightChannel, 7);
+  EXPECT_EQ(copy.xfaderCurve, 0.25f);
+  EXPECT_EQ(copy.beatVolume, 0.5f);
+  EXPECT_EQ(copy.scratchVolume, 0.75f);
+  EXPECT_EQ(copy.pitchMultiplier, 1.5f);
+  EXPECT_EQ(copy.beatSpeed, 0.875f);
+  EXPECT_EQ(copy.scratchRateRatio, 2.0f);
+  app->loopSession = true;
+  app->invertCuts = false;
+  app->publishAudioOutputSettings();
+  EXPECT_TRUE(app->audioOutputShared.read().loopSession);
+  EXPECT_FALSE(app->audioOutputShared.read().invertCuts);
+}
+
 TEST_F(AudioOutput, BothSidesCarryTheMixAtTheCentre) {
   history(7872);
   app->audioPlaying = true;

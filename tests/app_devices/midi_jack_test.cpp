@@ -1,7 +1,8 @@
 // MIDI input on a real JACK server: control changes sent from another client's JACK MIDI port reach the
 // application through the port it opens by name, and change the crossfader and the jog wheel; with the
 // name "n/a" a port is held open but nothing reaches the application; a port that vanishes is told and
-// connected again when it is back. The application joins Link, so
+// connected again when it is back; odd bytes a sender writes change only what their whole messages
+// say. The application joins Link, so
 // these run inside tests/support/netns-run (and jack-isolated).
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "child_process.h"
@@ -20,6 +22,35 @@
 namespace {
 
 const char* const kSenderPort = "midisend:out";
+
+using Bytes = std::vector<unsigned char>;
+
+// Every message the input hands its listeners, as bytes; beside the application, on the same input.
+class MessageRecorder : public ofxMidiListener {
+ public:
+  void newMidiMessage(ofxMidiMessage& message) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    messages_.push_back(message.bytes);
+  }
+  std::vector<Bytes> messages() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return messages_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Bytes> messages_;
+};
+
+std::string hexOf(const Bytes& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const unsigned char byte : bytes) {
+    hex += digits[byte >> 4];
+    hex += digits[byte & 0x0F];
+  }
+  return hex;
+}
 
 }  // namespace
 
@@ -152,4 +183,71 @@ TEST_F(MidiInputOnJack, AFloodOfControlChangesLeavesOnlyTheCrossfaderAndJogWheel
   EXPECT_EQ(app->crossfaderState.load(), 0);
   app->jogWheelUpdate();
   EXPECT_EQ(app->jogPosition, 1.0 + kMillis) << "every tick counts once";
+}
+
+TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
+  // The crossfader is channel 3's controller 8, the jog wheel channel 1's controller 34 (0x22).
+  Bytes kilobyteSysex(1024, 0x55);
+  kilobyteSysex.front() = 0xF0;
+  kilobyteSysex.back() = 0xF7;
+  struct Sent {
+    const char* ms;
+    std::string hex;
+  };
+  const Sent sent[] = {
+      {"50", "B2087F"},
+      {"60", "F07E0109F7"},            // system exclusive, short
+      {"70", hexOf(kilobyteSysex)},    // and long
+      {"80", "B20800087F0800"},        // running status within an event
+      {"90", "087F"},                  // and across events
+      {"100", "F8"},                   // clock
+      {"110", "B2F808F800"},           // clocks between the bytes of a control change
+      {"120", "F0010203"},             // system exclusive over three events, a clock between
+      {"125", "F8"},
+      {"130", "0405F7"},
+      {"140", "087F"},                 // data bytes with no status in force: no message
+      {"150", "92087F820800"},         // note on and off on the crossfader's channel
+      {"160", "B3087FB2097F"},         // another channel, another controller
+      {"170", "B2087F"},
+      {"180", "B208"},                 // cut short (its value is not 0)
+      {"190", "B30101"},
+      {"200", "B0224122412243"},       // jog ticks +1 +1 +3 in running status
+      {"210", "223F"},                 // and -1
+  };
+  const std::vector<Bytes> expected = {
+      {0xB2, 8, 127},
+      {0xF0, 0x7E, 1, 9, 0xF7},
+      kilobyteSysex,
+      {0xB2, 8, 0}, {0xB2, 8, 127}, {0xB2, 8, 0},
+      {0xB2, 8, 127},
+      {0xF8},
+      {0xF8}, {0xF8}, {0xB2, 8, 0},
+      {0xF8}, {0xF0, 1, 2, 3, 4, 5, 0xF7},
+      {0x92, 8, 127}, {0x82, 8, 0},
+      {0xB3, 8, 127}, {0xB2, 9, 127},
+      {0xB2, 8, 127},
+      {0xB3, 1, 1},
+      {0xB0, 0x22, 0x41}, {0xB0, 0x22, 0x41}, {0xB0, 0x22, 0x43},
+      {0xB0, 0x22, 0x3F},
+  };
+  std::vector<std::string> events;
+  for (const Sent& event : sent) events.push_back(std::string(event.ms) + "=" + event.hex);
+
+  MessageRecorder recorder;
+  app->midiIn.addListener(&recorder);
+  auto sender = startSender(events);
+  app->midiDeviceName = kSenderPort;
+  app->openMidiInputAtStart();
+  ASSERT_FALSE(app->midiDeviceError);
+  ASSERT_EQ(sender->wait(std::chrono::seconds(10)), 0) << "the sender did not deliver its events";
+  EXPECT_TRUE(waitUntil([&] { return recorder.messages().size() >= expected.size(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  app->midiIn.removeListener(&recorder);
+
+  const std::vector<Bytes> received = recorder.messages();
+  ASSERT_EQ(received.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(hexOf(received[i]), hexOf(expected[i])) << "message " << i;
+  EXPECT_EQ(app->crossfaderState.load(), 127) << "the last whole crossfader message opened it";
+  app->jogWheelUpdate();
+  EXPECT_EQ(app->jogPosition, 1.0 + 1 + 1 + 3 - 1) << "the starting tick, then the ticks sent";
 }

@@ -282,6 +282,44 @@ TEST_F(SettingsFile, StoredTextsReadAsTheirMembers) {
   }
 }
 
+// The ends of every range are values a user may hold (channel 16's crossfader, a 768 kHz stream): each
+// reads as itself, so a range drawn one too narrow shows.
+TEST_F(SettingsFile, EveryRangeKeepsBothItsEnds) {
+  const struct {
+    const char* group;
+    const char* key;
+    double lowest, highest;
+    std::function<double(const ofApp&)> member;
+  } ranges[] = {
+      {"SETTINGS", "LEFTIN", 0, 1024, [](const ofApp& a) { return a.inLeftChannel.load(); }},
+      {"SETTINGS", "RIGHTIN", 0, 1024, [](const ofApp& a) { return a.inRightChannel.load(); }},
+      {"SETTINGS", "LEFTOUT", 0, 1024, [](const ofApp& a) { return a.outLeftChannel; }},
+      {"SETTINGS", "RIGHTOUT", 0, 1024, [](const ofApp& a) { return a.outRightChannel; }},
+      {"SETTINGS", "SAMPLERATE", 8000, 768000, [](const ofApp& a) { return a.streamSampleRate; }},
+      {"SETTINGS", "BUFFERSIZE", 1, 512, [](const ofApp& a) { return a.streamBufferSize; }},
+      {"SETTINGS", "XFADERCH", 0, 16, [](const ofApp& a) { return a.xfaderChannel; }},
+      {"SETTINGS", "XFADERCC", 0, 127, [](const ofApp& a) { return a.xfaderCC; }},
+      {"SETTINGS", "XFCURVE", 0, 1, [](const ofApp& a) { return a.xfaderCurve; }},
+      {"GRAPHICS", "ZOOMFACTOR", 1, 8, [](const ofApp& a) { return a.zoomFactor; }},
+      {"GRAPHICS", "VERTCOMPRESS", 0, 3, [](const ofApp& a) { return a.vertCompress; }},
+      {"GRAPHICS", "CUSTOMFRAMERATE", 30, 120, [](const ofApp& a) { return a.customFrameRate; }},
+      {"GRAPHICS", "LAYOUT", 1, 3, [](const ofApp& a) { return a.layout; }},
+      {"GRAPHICS", "CLOSEDALPHA", 0, 1, [](const ofApp& a) { return a.closedAlpha; }},
+      {"ADVANCED", "RPM33VELOCITY", 0, 1000, [](const ofApp& a) { return a.rpm33Velocity; }},
+      {"ADVANCED", "SMOOTHING", 0, 1, [](const ofApp& a) { return a.pitchBendSmoothing; }},
+  };
+  for (const auto& range : ranges) {
+    for (const double end : {range.lowest, range.highest}) {
+      const std::string text = std::to_string(static_cast<long long>(end));
+      SCOPED_TRACE(std::string(range.key) + " " + text);
+      writeSettings(settingsWithKey(range.group, range.key, text));
+      auto a = nextRun();
+      a->loadSettings();
+      EXPECT_EQ(range.member(*a), end);
+    }
+  }
+}
+
 TEST_F(SettingsFile, SaveWritesEveryKeyAndReadsBackTheSame) {
   app->loadSettings();
   app->audioDeviceName = "Traktor Kontrol Z2";

@@ -1,18 +1,33 @@
-// MIDI bytes as a port delivers them: split into messages, parsed, and handed to the application's
-// crossfader and jog-wheel handling as the MIDI thread does, then read as the audio thread does. The
-// crossfader stays open or closed and the jog wheel's speed stays a number. One application object
+// MIDI bytes as a port delivers them: read as a byte stream into whole messages, parsed, and handed to
+// the application's crossfader and jog-wheel handling as the MIDI thread does, then read as the audio
+// thread does. Every message handed over is whole, the crossfader stays open or closed and the jog
+// wheel's speed stays a number. One application object
 // serves every input (it joins Link, so the fuzzer runs inside the loopback-only namespace).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
+#include "midiByteStream.h"
 #include "ofApp.h"
 #include "ofEvents.h"
 
 namespace {
 
 ofApp* app = nullptr;
+
+// A status byte and as many data bytes as it takes, or system exclusive from its start to its end.
+bool isWhole(const MidiByteStream::Message& m) {
+  const unsigned char status = m.data[0];
+  if (status < 0x80) return false;
+  if (status == 0xF0) return m.data[m.size - 1] == 0xF7 && m.size <= MidiByteStream::kMaxSysexBytes;
+  for (size_t i = 1; i < m.size; ++i) {
+    if (m.data[i] >= 0x80) return false;
+  }
+  if (status >= 0xF8 || status == 0xF6 || status == 0xF4 || status == 0xF5) return m.size == 1;
+  if (status == 0xF1 || status == 0xF3 || (status & 0xE0) == 0xC0) return m.size == 2;
+  return m.size == 3;
+}
 
 }  // namespace
 
@@ -40,16 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 4;
   size -= 4;
 
-  // Each message is a length byte (1 to 3 taken) and that many bytes, as a port hands them over.
-  while (size > 0) {
-    const size_t length = 1 + data[0] % 3;
-    ++data;
-    --size;
-    const size_t taken = length < size ? length : size;
-    ofxMidiMessage message(data, taken);
+  MidiByteStream stream;
+  for (size_t i = 0; i < size; ++i) {
+    const MidiByteStream::Message whole = stream.take(data[i]);
+    if (whole.size == 0) continue;
+    if (!isWhole(whole)) std::abort();
+    ofxMidiMessage message(whole.data, whole.size);
     app->newMidiMessage(message);
-    data += taken;
-    size -= taken;
     app->jogWheelUpdate();
   }
   app->crossfaderFromMessages();

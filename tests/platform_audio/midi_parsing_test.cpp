@@ -1,11 +1,12 @@
-// MIDI without a MIDI system: reading messages of every length, matching stored port names, and the
-// queue between the receiving and the delivering thread.
+// MIDI without a MIDI system: reading messages of every length, splitting a port's bytes into whole
+// messages, matching stored port names, and the queue between the receiving and the delivering thread.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "midiByteStream.h"
 #include "midiMessageQueue.h"
 #include "midiPort.h"
 #include "ofxMidiMessage.h"
@@ -49,6 +50,64 @@ TEST(MidiMessage, ReadsOnlyTheBytesItHas) {
     EXPECT_EQ(message.value, c.value) << what;
     EXPECT_EQ(message.bytes, c.bytes) << what;
   }
+}
+
+using Bytes = std::vector<unsigned char>;
+
+// The whole messages a stream reader makes of `bytes`, fed one byte at a time.
+std::vector<Bytes> messagesOf(MidiByteStream& stream, const Bytes& bytes) {
+  std::vector<Bytes> messages;
+  for (const unsigned char byte : bytes) {
+    const MidiByteStream::Message whole = stream.take(byte);
+    if (whole.size > 0) messages.emplace_back(whole.data, whole.data + whole.size);
+  }
+  return messages;
+}
+
+TEST(MidiByteStream, MakesWholeMessagesOfOddBytes) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::vector<Bytes> messages;
+  };
+  const Case cases[] = {
+      {"running status", {0xB2, 8, 127, 8, 0, 9, 5}, {{0xB2, 8, 127}, {0xB2, 8, 0}, {0xB2, 9, 5}}},
+      {"running status of one data byte", {0xC1, 4, 5}, {{0xC1, 4}, {0xC1, 5}}},
+      {"a clock between the bytes of a message", {0xB2, 0xF8, 8, 0xFE, 0}, {{0xF8}, {0xFE}, {0xB2, 8, 0}}},
+      {"data bytes before any status", {8, 0, 0x7F, 0xB2, 8, 1}, {{0xB2, 8, 1}}},
+      {"cut short by the next status", {0xB2, 8, 0x92, 60, 100}, {{0x92, 60, 100}}},
+      {"system exclusive", {0xF0, 0x7E, 1, 0xF7, 0xB0, 1, 2}, {{0xF0, 0x7E, 1, 0xF7}, {0xB0, 1, 2}}},
+      {"a clock inside system exclusive", {0xF0, 1, 0xF8, 2, 0xF7}, {{0xF8}, {0xF0, 1, 2, 0xF7}}},
+      {"system exclusive ends the running status", {0xB2, 8, 1, 0xF0, 5, 0xF7, 8, 0}, {{0xB2, 8, 1}, {0xF0, 5, 0xF7}}},
+      {"system exclusive ended by a status byte is dropped", {0xF0, 1, 2, 0xB2, 8, 0}, {{0xB2, 8, 0}}},
+      {"an end with no start", {0xF7, 8, 0, 0xB2, 8, 0}, {{0xB2, 8, 0}}},
+      {"system common ends the running status", {0xB2, 8, 1, 0xF3, 4, 8, 0, 0xF6}, {{0xB2, 8, 1}, {0xF3, 4}, {0xF6}}},
+      {"realtime keeps the running status", {0xB2, 8, 1, 0xF8, 8, 0}, {{0xB2, 8, 1}, {0xF8}, {0xB2, 8, 0}}},
+  };
+  for (const Case& c : cases) {
+    MidiByteStream stream;
+    EXPECT_EQ(messagesOf(stream, c.bytes), c.messages) << c.what;
+  }
+}
+
+TEST(MidiByteStream, KeepsLongSystemExclusiveWithinItsBoundAndStartsAfreshOnReset) {
+  MidiByteStream stream;
+  Bytes kilobyte(1024, 0x55);
+  kilobyte.front() = 0xF0;
+  kilobyte.back() = 0xF7;
+  EXPECT_EQ(messagesOf(stream, kilobyte), std::vector<Bytes>{kilobyte});
+
+  Bytes endless(3 * MidiByteStream::kMaxSysexBytes, 0x11);
+  endless.front() = 0xF0;
+  endless.push_back(0xF7);
+  const std::vector<Bytes> cut = messagesOf(stream, endless);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].size(), MidiByteStream::kMaxSysexBytes);
+  EXPECT_EQ(cut[0].back(), 0xF7);
+
+  EXPECT_EQ(messagesOf(stream, {0xB2, 8, 1, 8}), (std::vector<Bytes>{{0xB2, 8, 1}}));
+  stream.reset();
+  EXPECT_TRUE(messagesOf(stream, {0, 8, 0}).empty()) << "neither the message begun nor the running status is kept";
 }
 
 TEST(MidiPortName, StoredNamesMatchDespiteNewClientPortNumbers) {

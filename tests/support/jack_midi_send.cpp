@@ -1,9 +1,10 @@
-// Sends MIDI control changes from a JACK MIDI output port at given times.
+// Sends MIDI control changes, or any bytes, from a JACK MIDI output port at given times.
 //
 //   jack-midi-send [-s SERVER] [-n CLIENT] [-c PORT] [-t SECONDS] EVENT...
 //
 // EVENT is MS:CHANNEL:CONTROLLER:VALUE, a control change on CHANNEL (1 to 16) sent MS milliseconds
-// after the port was first connected. The client (CLIENT, default "midisend", on SERVER, default
+// after the port was first connected, or MS=HEX, one event of the bytes HEX gives (two hexadecimal
+// digits a byte), whatever they are: odd bytes a misbehaving sender writes. The client (CLIENT, default "midisend", on SERVER, default
 // JACK_DEFAULT_SERVER's) has one port, "out". With -c PORT it connects that port to PORT itself;
 // otherwise it waits for a reader to connect, at most SECONDS (default 10). Exits 0 once every event
 // has gone out, 1 on a failure, 2 when nothing connected in time.
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "jack_tool.h"
@@ -24,7 +26,7 @@ namespace {
 
 struct Event {
   jack_nframes_t frame = 0;  // after the first connection
-  unsigned char bytes[3] = {};
+  std::vector<unsigned char> bytes;
 };
 
 struct Sender {
@@ -38,6 +40,7 @@ struct Sender {
   size_t next = 0;
   std::atomic<bool> connected{false};
   std::atomic<bool> done{false};
+  std::atomic<bool> writeFailed{false};  // an event did not fit the port's buffer
 };
 
 int process(jack_nframes_t nframes, void* arg) {
@@ -57,13 +60,33 @@ int process(jack_nframes_t nframes, void* arg) {
   while (sender.next < sender.events.size() && sender.events[sender.next].frame < elapsed + nframes) {
     const Event& event = sender.events[sender.next++];
     const jack_nframes_t offset = event.frame > elapsed ? event.frame - elapsed : 0;
-    jack_midi_event_write(buffer, offset, event.bytes, sizeof event.bytes);
+    if (jack_midi_event_write(buffer, offset, event.bytes.data(), event.bytes.size()) != 0) sender.writeFailed.store(true);
   }
   if (sender.next == sender.events.size()) sender.done.store(true);
   return 0;
 }
 
+bool parseRawEvent(const char* text, jack_nframes_t rate, Event& event) {
+  unsigned ms = 0;
+  int hexStart = 0;
+  if (std::sscanf(text, "%u=%n", &ms, &hexStart) != 1 || hexStart == 0) return false;
+  const char* hex = text + hexStart;
+  const size_t digits = std::strlen(hex);
+  if (digits == 0 || digits % 2 != 0 || std::strspn(hex, "0123456789abcdefABCDEF") != digits) return false;
+  for (size_t i = 0; i < digits; i += 2) {
+    const char pair[3] = {hex[i], hex[i + 1], 0};
+    event.bytes.push_back(static_cast<unsigned char>(std::strtoul(pair, nullptr, 16)));
+  }
+  event.frame = static_cast<jack_nframes_t>(static_cast<unsigned long long>(ms) * rate / 1000);
+  return true;
+}
+
 bool parseEvent(const char* text, jack_nframes_t rate, Event& event) {
+  if (std::strchr(text, '=')) {
+    if (parseRawEvent(text, rate, event)) return true;
+    std::fprintf(stderr, "jack-midi-send: not an event MS=HEX: %s\n", text);
+    return false;
+  }
   unsigned ms = 0, channel = 0, controller = 0, value = 0;
   char end = 0;
   if (std::sscanf(text, "%u:%u:%u:%u%c", &ms, &channel, &controller, &value, &end) != 4 || channel < 1 ||
@@ -72,9 +95,8 @@ bool parseEvent(const char* text, jack_nframes_t rate, Event& event) {
     return false;
   }
   event.frame = static_cast<jack_nframes_t>(static_cast<unsigned long long>(ms) * rate / 1000);
-  event.bytes[0] = static_cast<unsigned char>(0xB0 | (channel - 1));
-  event.bytes[1] = static_cast<unsigned char>(controller);
-  event.bytes[2] = static_cast<unsigned char>(value);
+  event.bytes = {static_cast<unsigned char>(0xB0 | (channel - 1)), static_cast<unsigned char>(controller),
+                 static_cast<unsigned char>(value)};
   return true;
 }
 
@@ -124,6 +146,10 @@ int main(int argc, char** argv) {
     const double lastSeconds = double(sender.events.back().frame) / jack_get_sample_rate(sender.client);
     if (!waitForFlag(sender.done, std::chrono::milliseconds(static_cast<long>(lastSeconds * 1000) + 10000))) status = 1;
     sleepForCycles(sender.client, 2);
+    if (sender.writeFailed.load()) {
+      std::fprintf(stderr, "jack-midi-send: an event did not fit the port's buffer\n");
+      status = 1;
+    }
   }
   jack_deactivate(sender.client);
   jack_client_close(sender.client);

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "input_file.h"
 #include "interface_fonts.h"
 #include "ofDataPath.h"
 #include "ofTrueTypeFont.h"
@@ -33,10 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream file(iconFont, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  writeInput(iconFont.string(), data, size);
   ImGui::CreateContext();
   const bool refused = !addInterfaceFonts(kUiScale).empty();
   const bool baked = ImGui::GetIO().Fonts->Build();

@@ -1,6 +1,7 @@
 #include "interface_fonts.h"
 
 #include <imgui.h>
+#include <imgui_freetype.h>
 
 #include <utility>
 
@@ -36,6 +37,12 @@ std::string fontProblem(const char* what, const std::string& path,
 std::vector<std::string> addInterfaceFonts(int uiScale) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no layout file is read or written
+  // The atlas is baked by FreeType, which also checks the files below: the library's own rasteriser
+  // trusts a font's offsets and reads past its end on a damaged file that FreeType opens safely. Glyphs
+  // load unhinted, as the check loads them (a font's hinting program is not run) and as the library's
+  // own rasteriser drew them.
+  io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_NoHinting;
   // Merging needs a font to merge into: without the text font, the icon font is left out as well.
   const std::string textFont = systemTextFontPath();
   const std::string textProblem = fontProblem("interface font", textFont, kTextRanges);

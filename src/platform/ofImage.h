@@ -30,6 +30,7 @@ class ofImage_ {
 
 using ofImage = ofImage_<unsigned char>;
 
-// Reads an image file as RGBA rows from the top. On failure returns false and sets error.
+// Reads an image file as RGBA rows from the top. On failure returns false and sets error: also for a
+// picture without pixels or one whose header claims more than 4096 x 4096 pixels' worth.
 bool ofLoadImagePixels(const std::string& path, std::vector<unsigned char>& rgba, int& width, int& height,
                        std::string& error);

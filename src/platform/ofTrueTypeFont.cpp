@@ -17,6 +17,12 @@ namespace {
 
 constexpr int kAtlasWidth = 1024;
 constexpr int kGlyphPadding = 1;  // keeps linear filtering from bleeding between glyphs
+// Text glyphs are a few dozen pixels; a damaged font can claim a glyph wider than the atlas, or so many
+// tall ones that the atlas would take gigabytes. A glyph beyond this side is drawn as empty space.
+constexpr int kMaxGlyphSide = kAtlasWidth / 4;
+// The check's bound for the same: a text or icon glyph is within an em or so. The interface library
+// aborts on a glyph that does not fit its atlas.
+constexpr int kMaxGlyphEms = 2;
 
 // Code points of text; a malformed sequence becomes U+FFFD, which no loaded set holds.
 std::vector<char32_t> decodeUtf8(const std::string& text) {
@@ -120,11 +126,24 @@ bool ofFontFileIsUsable(const std::string& path, const std::vector<std::pair<uns
     why = "its " + missing + " table is missing or cut off";
     return false;
   }
+  // Characters are looked up by Unicode code point; without such a map a rasteriser has nothing to show.
+  if (FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0) {
+    why = "it has no Unicode character map";
+    return false;
+  }
+  const FT_Pos largestGlyph = FT_Pos{kMaxGlyphEms} * std::max<FT_Pos>(face->units_per_EM, 1);
   for (const auto& [first, last] : ranges) {
     for (unsigned codePoint = first; codePoint <= last; ++codePoint) {
       const FT_UInt glyph = FT_Get_Char_Index(face.get(), codePoint);
-      if (glyph != 0 && FT_Load_Glyph(face.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+      if (glyph == 0) continue;
+      if (FT_Load_Glyph(face.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
         why = "the glyph of U+" + std::to_string(codePoint) + " cannot be read";
+        return false;
+      }
+      // Unscaled, the metrics are in font units.
+      const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+      if (metrics.width > largestGlyph || metrics.height > largestGlyph) {
+        why = "the glyph of U+" + std::to_string(codePoint) + " is far larger than text";
         return false;
       }
     }
@@ -173,7 +192,9 @@ bool ofTrueTypeFont::load(const std::string& path, int size, bool antialiased, b
     glyph.advance = float(slot->advance.x) / 64.0f;
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;
-    coverages[cp] = coverageOf(slot->bitmap);
+    if (slot->bitmap.width <= kMaxGlyphSide && slot->bitmap.rows <= kMaxGlyphSide) {
+      coverages[cp] = coverageOf(slot->bitmap);
+    }
     glyph.width = coverages[cp].width;
     glyph.height = coverages[cp].height;
   }

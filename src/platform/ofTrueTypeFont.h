@@ -10,8 +10,9 @@
 
 // Whether a font file can be handed to a rasteriser that trusts it (the interface library's aborts or
 // reads past the end on a broken file): a regular file that FreeType opens as a TrueType or OpenType
-// font, with the tables every rasteriser needs, and whose glyphs for every code point of `ranges`
-// (pairs of first and last code point) that the font maps all load. When not, `why` says what is wrong.
+// font, with the tables every rasteriser needs and a Unicode character map, and whose glyphs for every
+// code point of `ranges` (pairs of first and last code point) that the font maps all load and are no
+// larger than two ems. When not, `why` says what is wrong.
 bool ofFontFileIsUsable(const std::string& path, const std::vector<std::pair<unsigned, unsigned>>& ranges,
                         std::string& why);
 

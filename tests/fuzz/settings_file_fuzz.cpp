@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "input_file.h"
 #include "ofApp.h"
 #include "ofEvents.h"
 
@@ -32,11 +32,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  {
-    std::ofstream file(settingsFile, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  writeInput(settingsFile.string(), data, size);
   app->loadSettings();
+  // An unreadable file is kept beside under a numbered name; the numbers would run out over a run.
+  for (const auto& entry : std::filesystem::directory_iterator(settingsFile.parent_path())) {
+    if (entry.path().filename().string().rfind("settings.xml.", 0) == 0) std::filesystem::remove(entry.path());
+  }
   // Whatever the file held, the values the stream, the decoder and the main loop take stay usable.
   if (app->streamSampleRate == 0 || app->streamBufferSize == 0 || app->streamBufferSize > 512 ||
       app->customFrameRate < 30 || app->customFrameRate > 120) {

@@ -223,3 +223,10 @@ void ofApp::keepStreamAlive() {
   }
   tellUser("The JACK server is back; capture goes on.");
 }
+
+void ofApp::logBufferTimes() {
+  // Soak runs read this line: keep its words and order.
+  const ofSoundBufferTimes times = soundStream.getBufferTimes();
+  ofLogNotice() << "Buffer times: audioIn worst " << times.audioInWorstMicros << " us, audioOut worst "
+                << times.audioOutWorstMicros << " us, xruns " << times.xruns;
+}

@@ -143,6 +143,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // the JACK MIDI ports) again once a server answers (a try every kDeviceLookMillis); capture and the
   // history wait meanwhile.
   void keepStreamAlive();
+  // exit, once the stream is closed: one log line with the worst audioIn and audioOut call and the
+  // buffers the interface reported late, over the whole run, as the sound stream measured them.
+  void logBufferTimes();
 
   // Guards itself: setup (main thread) swaps a new decoder in while update (audio thread) skips that
   // one buffer instead of waiting; the results are atomics any thread may read.

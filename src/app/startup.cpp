@@ -100,6 +100,7 @@ void ofApp::exit() {
   // The stream goes first: from here on no audio callback runs.
   soundStream.stop();
   soundStream.close();
+  logBufferTimes();
   midiIn.closePort();
   midiIn.removeListener(this);
   ofRemoveListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);

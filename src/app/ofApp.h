@@ -125,6 +125,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int appState = kSplashScreen;
   int learnRequest = 0;  // 1: update() shows the MIDI-learn screen
   int aboutRequest = 0;  // 1: update() shows the About screen
+  bool mainScreenShown = false;  // the log has said so, after the main screen's first frame
   bool splashTimerActive = false;
   double splashStartMillis = 0.0;
   bool showSplash = true;

@@ -88,7 +88,6 @@ void ofApp::initAfterSettingsLoad() {
   appState = kMainScreen;
   const WindowGeometry geometry = mainWindowGeometry(uiScale, ofGetScreenWidth());
   placeWindow(geometry);
-  ofLogNotice() << "main screen shown";
 }
 
 void ofApp::placeWindow(const WindowGeometry& geometry) {

@@ -76,7 +76,15 @@ void ofApp::openAudioAtStartup() {
     startStream();
   }
 
-  if (onboardAudioOut) openOnboardAudioOut();
+  if (onboardAudioOut && soundStream.isOpen()) {
+    // The device's stream just opened already sends to the default output with the settings the
+    // onboard opening would ask for: opening it a second time would change nothing, yet cost start-up
+    // a second JACK client and its wiring.
+    useOnboardOutputSettings();
+    streamNeedsSetup = false;
+  } else if (onboardAudioOut) {
+    openOnboardAudioOut();
+  }
   followRunningStream();
 }
 
@@ -111,16 +119,18 @@ void ofApp::openOnboardAudioOut() {
   if (!onboardAudioOut) return;
   soundStream.close();
   streamNeedsSetup = true;
-  outputChannelCount = 2;
-  streamSettings.numOutputChannels = 2;
-
-  applyStreamRateAndBufferSize();
-  std::cout << "Used onboard samplerate: " << streamSampleRate << std::endl;
-  std::cout << "Used onboard buffer: " << streamBufferSize << std::endl;
-
+  useOnboardOutputSettings();
   startStream();
   streamNeedsSetup = false;
   followRunningStream();
+}
+
+void ofApp::useOnboardOutputSettings() {
+  outputChannelCount = 2;
+  streamSettings.numOutputChannels = 2;
+  applyStreamRateAndBufferSize();
+  std::cout << "Used onboard samplerate: " << streamSampleRate << std::endl;
+  std::cout << "Used onboard buffer: " << streamBufferSize << std::endl;
 }
 
 void ofApp::changeDecoder(unsigned int sampleRate) {

@@ -203,6 +203,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void useDevice(const ofSoundDevice& device);
   // Sets the decoder up for sampleRate and streamBufferSize with timecodeFormat.
   void setupDecoder(unsigned int sampleRate);
+  // Two output channels on the default output device, with the rate and buffer size to ask for, as
+  // the next set-up will use them; writes them to the console.
+  void useOnboardOutputSettings();
   // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really
   // runs at, on failure keeps the reason in audioOpenProblem and tells the user.
   void startStream();

@@ -148,10 +148,11 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     options.numberOfBuffers = settings.numBuffers;
     options.streamName = kClientName;
     if (api == ofSoundDevice::Api::JACK) {
+      serverWatch_ = std::make_unique<JackServerWatch>();
       // RtAudio would connect by a pattern built from the device's name, which also catches other
       // clients' ports: the stream wires its own ports once it runs.
       options.flags |= RTAUDIO_JACK_DONT_CONNECT;
-      options.streamName = unusedJackClientName(kClientName);
+      options.streamName = unusedJackClientName(serverWatch_->client(), kClientName);
     }
     unsigned int frames = roundUpToPowerOfTwo(settings.bufferSize);
     const unsigned int rate = rateToOpen(inDevice ? *inDevice : *outDevice, settings.sampleRate);
@@ -161,14 +162,14 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     audioThread_->inputChannels = inChannels;
     audioThread_->outputChannels = outChannels;
     audioThread_->xruns.store(0);
-    if (api == ofSoundDevice::Api::JACK) serverWatch_ = std::make_unique<JackServerWatch>();
     audio_->openStream(outDevice ? &outParameters : nullptr, inDevice ? &inParameters : nullptr, RTAUDIO_FLOAT32,
                        rate, &frames, &ofSoundStream::onBuffer, audioThread_.get(), &options);
     bufferSize_ = frames;
     audio_->startStream();
     if (api == ofSoundDevice::Api::JACK) {
-      const std::string problem = connectJackStream({options.streamName, inDevice ? inDevice->name : "", inChannels,
-                                                     outDevice ? outDevice->name : "", outChannels});
+      const JackStreamWiring wiring{options.streamName, inDevice ? inDevice->name : "", inChannels,
+                                    outDevice ? outDevice->name : "", outChannels};
+      const std::string problem = connectJackStream(serverWatch_->client(), wiring);
       if (!problem.empty()) {
         stop();
         return fail(problem);

@@ -10,12 +10,16 @@
 // window open on each of its four tabs in turn (every optional row shown).
 // CaptureToScreen: one audio buffer through audioIn, then the next frame; checks the buffer's entry is
 // the newest point of that frame's curve and reports the time from the buffer to the drawn point.
+// The frame benchmarks also report "frame_cpu_percent": the frame's CPU time as a share of one frame
+// at the program's default 60 frames a second, the main thread's own load with the GL driver left out.
 // ResidentWithTablesAndSamples: the process's resident size once both control-record formats' lookup
 // tables are built and all sound files are loaded (counter "resident_MiB").
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include <time.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -61,6 +65,20 @@ std::unique_ptr<ofApp> makeApp() {
   return app;
 }
 
+constexpr double kFramesPerSecond = 60.0;
+
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The frames' CPU time since `cpuStart` as a share of one frame's time, in percent.
+void reportFrameShare(benchmark::State& state, double cpuStart) {
+  const double cpuPerFrame = (threadCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
+  state.counters["frame_cpu_percent"] = 100.0 * cpuPerFrame * kFramesPerSecond;
+}
+
 // A history that moves and cuts everywhere, so every step of the drawing has work to do.
 void fillMovingHistory(ofApp& app) {
   for (size_t i = 0; i < app.positionData.size(); ++i) {
@@ -77,6 +95,7 @@ void FrameWithFullHistory(benchmark::State& state) {
   fillMovingHistory(*app);
   for (int i = 0; i < 10; ++i) app->update();  // down to 7872 entries
   CountingRenderer renderer;
+  const double cpuStart = threadCpuSeconds();
   for (auto _ : state) {
     app->update();
     app->drawMain();
@@ -84,6 +103,7 @@ void FrameWithFullHistory(benchmark::State& state) {
   state.counters["vertices_per_frame"] = static_cast<double>(renderer.vertices) / state.iterations();
   state.counters["history"] = static_cast<double>(app->positionData.size());
   state.counters["visible"] = app->visibleSamples.load();
+  reportFrameShare(state, cpuStart);
 }
 BENCHMARK(FrameWithFullHistory)->Arg(0)->Arg(1)->ArgNames({"velocityColour"})->Unit(benchmark::kMillisecond);
 
@@ -105,12 +125,14 @@ void FrameWithSessionBar(benchmark::State& state) {
   fillMovingHistory(*app);
   for (int i = 0; i < 10; ++i) app->update();
   CountingRenderer renderer;
+  const double cpuStart = threadCpuSeconds();
   for (auto _ : state) {
     app->update();
     app->draw();
   }
   state.counters["vertices_per_frame"] = static_cast<double>(renderer.vertices) / state.iterations();
   state.counters["visible"] = app->visibleSamples.load();
+  reportFrameShare(state, cpuStart);
 }
 BENCHMARK(FrameWithSessionBar)->Arg(0)->Arg(1)->ArgNames({"debugWindow"})->Unit(benchmark::kMillisecond);
 
@@ -137,12 +159,14 @@ void FrameWithPreferencesOpen(benchmark::State& state) {
     app->draw();
   }
   if (bar->SelectedTabId != tab) state.SkipWithError("the tab did not open");
+  const double cpuStart = threadCpuSeconds();
   for (auto _ : state) {
     app->update();
     app->draw();
   }
   state.SetLabel(tabs[state.range(0)]);
   state.counters["history"] = static_cast<double>(app->positionData.size());
+  reportFrameShare(state, cpuStart);
 }
 BENCHMARK(FrameWithPreferencesOpen)->DenseRange(0, 3)->ArgNames({"tab"})->Unit(benchmark::kMillisecond);
 

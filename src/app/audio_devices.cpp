@@ -76,7 +76,15 @@ void ofApp::openAudioAtStartup() {
     startStream();
   }
 
-  if (onboardAudioOut) openOnboardAudioOut();
+  if (onboardAudioOut && soundStream.isOpen()) {
+    // The device's stream just opened already sends to the default output with the settings the
+    // onboard opening would ask for: opening it a second time would change nothing, yet cost start-up
+    // a second JACK client and its wiring.
+    useOnboardOutputSettings();
+    streamNeedsSetup = false;
+  } else if (onboardAudioOut) {
+    openOnboardAudioOut();
+  }
   followRunningStream();
 }
 
@@ -111,16 +119,18 @@ void ofApp::openOnboardAudioOut() {
   if (!onboardAudioOut) return;
   soundStream.close();
   streamNeedsSetup = true;
-  outputChannelCount = 2;
-  streamSettings.numOutputChannels = 2;
-
-  applyStreamRateAndBufferSize();
-  std::cout << "Used onboard samplerate: " << streamSampleRate << std::endl;
-  std::cout << "Used onboard buffer: " << streamBufferSize << std::endl;
-
+  useOnboardOutputSettings();
   startStream();
   streamNeedsSetup = false;
   followRunningStream();
+}
+
+void ofApp::useOnboardOutputSettings() {
+  outputChannelCount = 2;
+  streamSettings.numOutputChannels = 2;
+  applyStreamRateAndBufferSize();
+  std::cout << "Used onboard samplerate: " << streamSampleRate << std::endl;
+  std::cout << "Used onboard buffer: " << streamBufferSize << std::endl;
 }
 
 void ofApp::changeDecoder(unsigned int sampleRate) {
@@ -222,4 +232,11 @@ void ofApp::keepStreamAlive() {
     midiLeftJackServer = false;
   }
   tellUser("The JACK server is back; capture goes on.");
+}
+
+void ofApp::logBufferTimes() {
+  // Soak runs read this line: keep its words and order.
+  const ofSoundBufferTimes times = soundStream.getBufferTimes();
+  ofLogNotice() << "Buffer times: audioIn worst " << times.audioInWorstMicros << " us, audioOut worst "
+                << times.audioOutWorstMicros << " us, xruns " << times.xruns;
 }

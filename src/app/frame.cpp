@@ -1,6 +1,7 @@
 // One frame of the main thread: update() then draw(). Each area adds its step here in frame order.
 
 #include "ofApp.h"
+#include "ofLog.h"
 
 void ofApp::update() {
   keepStreamAlive();
@@ -28,6 +29,7 @@ void ofApp::takeScreenRequests() {
 }
 
 void ofApp::draw() {
+  bool drewMainPicture = false;
   switch (appState) {
     case kAboutScreen:
       drawAbout();
@@ -45,6 +47,7 @@ void ofApp::draw() {
       break;
     default:
       drawMain();
+      drewMainPicture = true;
   }
 
   gui.begin();
@@ -63,4 +66,9 @@ void ofApp::draw() {
   drawNotices();
   gui.end();
   keepEscapeForTextFields();
+  // Start-up is measured up to here: the main screen's first whole frame, picture and interface.
+  if (drewMainPicture && !mainScreenShown) {
+    mainScreenShown = true;
+    ofLogNotice() << "main screen shown";
+  }
 }

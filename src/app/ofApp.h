@@ -126,6 +126,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int appState = kSplashScreen;
   int learnRequest = 0;  // 1: update() shows the MIDI-learn screen
   int aboutRequest = 0;  // 1: update() shows the About screen
+  bool mainScreenShown = false;  // the log has said so, after the main screen's first frame
   bool splashTimerActive = false;
   double splashStartMillis = 0.0;
   bool showSplash = true;
@@ -144,6 +145,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // the JACK MIDI ports) again once a server answers (a try every kDeviceLookMillis); capture and the
   // history wait meanwhile.
   void keepStreamAlive();
+  // exit, once the stream is closed: one log line with the worst audioIn and audioOut call and the
+  // buffers the interface reported late, over the whole run, as the sound stream measured them.
+  void logBufferTimes();
 
   // Guards itself: setup (main thread) swaps a new decoder in while update (audio thread) skips that
   // one buffer instead of waiting; the results are atomics any thread may read.
@@ -200,6 +204,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void useDevice(const ofSoundDevice& device);
   // Sets the decoder up for sampleRate and streamBufferSize with timecodeFormat.
   void setupDecoder(unsigned int sampleRate);
+  // Two output channels on the default output device, with the rate and buffer size to ask for, as
+  // the next set-up will use them; writes them to the console.
+  void useOnboardOutputSettings();
   // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really
   // runs at, on failure keeps the reason in audioOpenProblem and tells the user.
   void startStream();

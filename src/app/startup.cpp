@@ -19,6 +19,8 @@ void ofApp::setup() {
   ofSetVerticalSync(false);
   ofSetFrameRate(60);
   loadSettings();
+  // The decoder's table is built beside the rest of start-up; the decoder is set up when the splash ends.
+  timecodeReader.prepare(timecodeFormat);
   ofSetFrameRate(customFrameRate);
   // Neither stored choice takes effect at start-up, though both are saved again.
   xAvg = false;
@@ -34,6 +36,8 @@ void ofApp::setup() {
   for (const std::string& problem : addInterfaceFonts(uiScale)) tellUser(problem);
   gui.setup(nullptr, true);
   setUITheme();
+  // The atlas is rasterised beside the rest of setup, which makes no interface call until awaitFonts.
+  gui.buildFontsAhead();
   setupPresetData();
   ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
 
@@ -62,6 +66,7 @@ void ofApp::setup() {
   fillHistoryWithZeros();
   loadSamples();
   requestVersionFile();
+  gui.awaitFonts();
 }
 
 void ofApp::fillHistoryWithZeros() {
@@ -88,7 +93,6 @@ void ofApp::initAfterSettingsLoad() {
   appState = kMainScreen;
   const WindowGeometry geometry = mainWindowGeometry(uiScale, ofGetScreenWidth());
   placeWindow(geometry);
-  ofLogNotice() << "main screen shown";
 }
 
 void ofApp::placeWindow(const WindowGeometry& geometry) {
@@ -100,6 +104,7 @@ void ofApp::exit() {
   // The stream goes first: from here on no audio callback runs.
   soundStream.stop();
   soundStream.close();
+  logBufferTimes();
   midiIn.closePort();
   midiIn.removeListener(this);
   ofRemoveListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);

@@ -5,6 +5,8 @@
 namespace {
 // The lookup tables are shared by every reader, so the last reader to go releases them.
 std::atomic<int> liveReaders{0};
+// A decoder initialised only for its table's sake: the table does not depend on the rate.
+constexpr unsigned int kAnyRate = 44100;
 }  // namespace
 
 int16_t floatToSample16(float x) {
@@ -18,10 +20,22 @@ int16_t floatToSample16(float x) {
 TimecodeReader::TimecodeReader() { liveReaders.fetch_add(1); }
 
 TimecodeReader::~TimecodeReader() {
+    if (tableBuild.joinable()) tableBuild.join();
     if (liveReaders.fetch_sub(1) == 1) timecoder_free_lookup();
 }
 
+void TimecodeReader::prepare(const std::string& formatName) {
+    if (tableBuild.joinable() || timecode_find_def(formatName.c_str()) == nullptr) return;
+    tableBuild = std::thread([formatName] {
+        // A decoder of its own, thrown away: initialising it builds the shared table under the lock
+        // that every initialisation takes.
+        timecoder scratch{};
+        timecoder_init(&scratch, formatName.c_str(), 1.0, kAnyRate);
+    });
+}
+
 void TimecodeReader::setup(unsigned int sampleRate, unsigned int bufferSize, const std::string& formatName) {
+    if (tableBuild.joinable()) tableBuild.join();
     // The slow part (a first table build) happens here, before the audio thread can be kept out.
     timecoder fresh{};
     timecoder_init(&fresh, formatName.c_str(), 1.0, sampleRate);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "timecoder.h"
@@ -21,6 +22,10 @@ public:
     TimecodeReader(const TimecodeReader&) = delete;
     TimecodeReader& operator=(const TimecodeReader&) = delete;
 
+    // Builds the lookup table of the format named `formatName` on a thread of its own, so that a later
+    // setup for it finds the table built: the build is the slow part of a first setup. setup and the
+    // destructor wait for it; update never does. Nothing happens for a name the table does not know.
+    void prepare(const std::string& formatName);
     // Selects the format named `formatName` (a row of the format table) for buffers of `bufferSize`
     // frames at `sampleRate` Hz. The results keep their values; the decoder starts afresh.
     void setup(unsigned int sampleRate, unsigned int bufferSize, const std::string& formatName);
@@ -41,6 +46,7 @@ private:
     unsigned int decoderBufferSize = 0;
     std::vector<int16_t> shortBuffer;
     std::atomic<bool> decoderBusy{false};
+    std::thread tableBuild;  // the set-up thread's: started by prepare, joined by setup
 
     // Written only by update; read from any thread.
     std::atomic<float> lastPitch{0.0f};

@@ -7,21 +7,9 @@
 
 namespace {
 
-// A short-lived client of its own does the wiring: RtAudio does not hand out the stream's client.
-const char* const kWiringClientName = "cutgraph-wiring";
 const char* const kWatchClientName = "cutgraph-watch";
 // Far more instances than anyone runs; stops the search on a server that answers every name as taken.
 constexpr int kMostInstances = 100;
-
-struct JackClientCloser {
-  void operator()(jack_client_t* client) const { jack_client_close(client); }
-};
-using JackClient = std::unique_ptr<jack_client_t, JackClientCloser>;
-
-JackClient openWiringClient() {
-  jack_status_t status{};
-  return JackClient(jack_client_open(kWiringClientName, JackNoStartServer, &status));
-}
 
 std::vector<std::string> listPorts(jack_client_t* client, unsigned long direction) {
   std::vector<std::string> names;
@@ -75,24 +63,20 @@ std::vector<std::string> portsOfClient(const std::vector<std::string>& ports, co
   return own;
 }
 
-std::string unusedJackClientName(const std::string& wanted) {
-  const JackClient client = openWiringClient();
+std::string unusedJackClientName(jack_client_t* client, const std::string& wanted) {
   if (!client) return wanted;  // no server: opening the stream reports that
-  if (!clientExists(client.get(), wanted)) return wanted;
+  if (!clientExists(client, wanted)) return wanted;
   for (int n = 2; n <= kMostInstances; ++n) {
     const std::string name = wanted + "-" + std::to_string(n);
-    if (!clientExists(client.get(), name)) return name;
+    if (!clientExists(client, name)) return name;
   }
   return wanted;
 }
 
-std::string connectJackStream(const JackStreamWiring& wiring) {
-  const JackClient client = openWiringClient();
+std::string connectJackStream(jack_client_t* client, const JackStreamWiring& wiring) {
   if (!client) return "no JACK server to connect the ports on";
-  std::string problem = wireDirection(client.get(), wiring.stream, wiring.inDevice, wiring.inChannels, true);
-  if (problem.empty()) {
-    problem = wireDirection(client.get(), wiring.stream, wiring.outDevice, wiring.outChannels, false);
-  }
+  std::string problem = wireDirection(client, wiring.stream, wiring.inDevice, wiring.inChannels, true);
+  if (problem.empty()) problem = wireDirection(client, wiring.stream, wiring.outDevice, wiring.outChannels, false);
   return problem;
 }
 

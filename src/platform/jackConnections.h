@@ -18,8 +18,8 @@ typedef struct _jack_client jack_client_t;
 std::vector<std::string> portsOfClient(const std::vector<std::string>& ports, const std::string& client);
 
 // `wanted`, or the first of "wanted-2", "wanted-3", ... that no client of the server has, so that the
-// stream's ports have a name known before it opens.
-std::string unusedJackClientName(const std::string& wanted);
+// stream's ports have a name known before it opens. `client` asks the server; null gives `wanted`.
+std::string unusedJackClientName(jack_client_t* client, const std::string& wanted);
 
 struct JackStreamWiring {
   std::string stream;    // the stream's own client
@@ -29,12 +29,14 @@ struct JackStreamWiring {
   unsigned int outChannels = 0;
 };
 
-// Connects the stream's "inport N" and "outport N" ports to the devices' ports. Returns an empty text,
-// or what failed.
-std::string connectJackStream(const JackStreamWiring& wiring);
+// Connects the stream's "inport N" and "outport N" ports to the devices' ports through `client`, any
+// client of the server. Returns an empty text, or what failed.
+std::string connectJackStream(jack_client_t* client, const JackStreamWiring& wiring);
 
 // A client of its own beside the stream that learns when the server goes away (stopped, killed or
-// crashed). JACK tells it on a thread of its own; gone() reads the flag from any thread.
+// crashed). JACK tells it on a thread of its own; gone() reads the flag from any thread. The stream
+// names and wires its ports through this client too: RtAudio does not hand out its own, and every
+// further client costs start-up a connection to the server.
 class JackServerWatch {
  public:
   JackServerWatch();  // not watching when no server answers
@@ -43,6 +45,7 @@ class JackServerWatch {
   JackServerWatch& operator=(const JackServerWatch&) = delete;
 
   bool watching() const { return client_ != nullptr; }
+  jack_client_t* client() const { return client_; }  // null when not watching
   bool gone() const { return gone_.load(std::memory_order_acquire); }
 
  private:

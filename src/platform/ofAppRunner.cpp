@@ -82,6 +82,7 @@ int ofRunMainLoop() {
   Runner& state = runner();
   auto window = ofGetCurrentWindow();
   ofEventArgs args;
+  state.pacer.firstFrameStarts(ofFramePacer::Clock::now());
   while (window && !state.exitRequested) {
     ofAppGLFWWindow::pollEvents();
     if (state.exitRequested || window->shouldClose()) break;

@@ -12,11 +12,17 @@ void ofFramePacer::setTargetRate(float fps) {
   if (!started_) measuredRate_ = targetRate_;
 }
 
+void ofFramePacer::firstFrameStarts(Clock::time_point start) {
+  if (started_) return;
+  firstStartKnown_ = true;
+  nextStart_ = start;
+}
+
 ofFramePacer::Clock::time_point ofFramePacer::frameDone(Clock::time_point now) {
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetRate_));
   if (!started_) {
     started_ = true;
-    nextStart_ = now;
+    if (!firstStartKnown_) nextStart_ = now;
   } else {
     const double seconds = std::chrono::duration<double>(now - lastDone_).count();
     if (seconds > 0) measuredRate_ += kSmoothing * (float(1.0 / seconds) - measuredRate_);

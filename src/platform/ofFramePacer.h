@@ -12,6 +12,10 @@ class ofFramePacer {
   void setTargetRate(float fps);
   float getTargetRate() const { return targetRate_; }
 
+  // The first frame's start, when the loop knows it: the pace is kept from there, so a first frame
+  // longer than a frame's time (start-up's is) is followed at once, as any late frame is. Without it
+  // the pace starts when the first frame is done.
+  void firstFrameStarts(Clock::time_point start);
   // Called when a frame is done; returns when the next frame may start. A loop that has fallen behind
   // by more than a frame starts the next one at once and then keeps the pace from there, without a
   // burst of frames to catch up.
@@ -24,6 +28,7 @@ class ofFramePacer {
   float targetRate_ = 60;
   float measuredRate_ = 60;
   bool started_ = false;
+  bool firstStartKnown_ = false;
   Clock::time_point lastDone_;
   Clock::time_point nextStart_;
 };

@@ -25,6 +25,12 @@ constexpr std::chrono::milliseconds kPollInterval{10};
 // Far above what any interface offers, and keeps the rounding from overflowing.
 constexpr unsigned int kLargestBufferSize = 1u << 16;
 
+// Whole microseconds from `start` to now. The steady clock is read without a lock or a system call.
+uint64_t microsSince(std::chrono::steady_clock::time_point start) {
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
 unsigned int roundUpToPowerOfTwo(unsigned int frames) {
   unsigned int rounded = 1;
   while (rounded < frames && rounded < kLargestBufferSize) rounded <<= 1;
@@ -142,10 +148,11 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     options.numberOfBuffers = settings.numBuffers;
     options.streamName = kClientName;
     if (api == ofSoundDevice::Api::JACK) {
+      serverWatch_ = std::make_unique<JackServerWatch>();
       // RtAudio would connect by a pattern built from the device's name, which also catches other
       // clients' ports: the stream wires its own ports once it runs.
       options.flags |= RTAUDIO_JACK_DONT_CONNECT;
-      options.streamName = unusedJackClientName(kClientName);
+      options.streamName = unusedJackClientName(serverWatch_->client(), kClientName);
     }
     unsigned int frames = roundUpToPowerOfTwo(settings.bufferSize);
     const unsigned int rate = rateToOpen(inDevice ? *inDevice : *outDevice, settings.sampleRate);
@@ -155,14 +162,14 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
     audioThread_->inputChannels = inChannels;
     audioThread_->outputChannels = outChannels;
     audioThread_->xruns.store(0);
-    if (api == ofSoundDevice::Api::JACK) serverWatch_ = std::make_unique<JackServerWatch>();
     audio_->openStream(outDevice ? &outParameters : nullptr, inDevice ? &inParameters : nullptr, RTAUDIO_FLOAT32,
                        rate, &frames, &ofSoundStream::onBuffer, audioThread_.get(), &options);
     bufferSize_ = frames;
     audio_->startStream();
     if (api == ofSoundDevice::Api::JACK) {
-      const std::string problem = connectJackStream({options.streamName, inDevice ? inDevice->name : "", inChannels,
-                                                     outDevice ? outDevice->name : "", outChannels});
+      const JackStreamWiring wiring{options.streamName, inDevice ? inDevice->name : "", inChannels,
+                                    outDevice ? outDevice->name : "", outChannels};
+      const std::string problem = connectJackStream(serverWatch_->client(), wiring);
       if (!problem.empty()) {
         stop();
         return fail(problem);
@@ -208,7 +215,7 @@ void ofSoundStream::close() {
     audioThread_->abandoned.store(true, std::memory_order_release);
     ofLogWarning(kModule, "the JACK server did not answer; the stream is left behind");
   }
-  audioThread_ = std::make_shared<AudioThreadState>();
+  audioThread_ = newAudioThreadState();
   bufferSize_ = 0;
 }
 
@@ -233,6 +240,16 @@ unsigned int ofSoundStream::getSampleRate() const {
 
 unsigned int ofSoundStream::getBufferSize() const { return isOpen() ? bufferSize_ : 0; }
 
+ofSoundBufferTimes ofSoundStream::getBufferTimes() const {
+  return {timings_->audioIn.get(), timings_->audioOut.get(), timings_->xruns.load(std::memory_order_relaxed)};
+}
+
+std::shared_ptr<ofSoundStream::AudioThreadState> ofSoundStream::newAudioThreadState() const {
+  auto state = std::make_shared<AudioThreadState>();
+  state->timings = timings_;
+  return state;
+}
+
 int ofSoundStream::onBuffer(void* output, void* input, unsigned int frames, double /*streamTime*/, unsigned int status,
                             void* state) {
   AudioThreadState& thread = *static_cast<AudioThreadState*>(state);
@@ -240,15 +257,24 @@ int ofSoundStream::onBuffer(void* output, void* input, unsigned int frames, doub
     if (output) std::fill_n(static_cast<float*>(output), static_cast<size_t>(frames) * thread.outputChannels, 0.0f);
     return 0;
   }
-  if (status != 0) thread.xruns.fetch_add(1, std::memory_order_relaxed);
+  if (status != 0) {
+    thread.xruns.fetch_add(1, std::memory_order_relaxed);
+    thread.timings->xruns.fetch_add(1, std::memory_order_relaxed);
+  }
   if (input && thread.input) {
+    const auto start = std::chrono::steady_clock::now();
     thread.input->audioIn(static_cast<float*>(input), static_cast<int>(frames), static_cast<int>(thread.inputChannels));
+    thread.timings->audioIn.record(microsSince(start));
   }
   if (output) {
     // RtAudio hands over whatever the buffer held last time; a listener that writes nothing sends silence.
     float* samples = static_cast<float*>(output);
     std::fill_n(samples, static_cast<size_t>(frames) * thread.outputChannels, 0.0f);
-    if (thread.output) thread.output->audioOut(samples, static_cast<int>(frames), static_cast<int>(thread.outputChannels));
+    if (thread.output) {
+      const auto start = std::chrono::steady_clock::now();
+      thread.output->audioOut(samples, static_cast<int>(frames), static_cast<int>(thread.outputChannels));
+      thread.timings->audioOut.record(microsSince(start));
+    }
   }
   return 0;
 }

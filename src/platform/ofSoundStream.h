@@ -16,6 +16,7 @@
 
 #include "ofBaseSound.h"
 #include "ofEvents.h"
+#include "soundBufferTimes.h"
 
 class JackServerWatch;
 class RtAudio;
@@ -105,16 +106,21 @@ class ofSoundStream {
   unsigned int getSampleRate() const;
   unsigned int getBufferSize() const;
 
+  // Any thread: the listeners' longest audioIn and audioOut calls and the buffers the interface reported
+  // late, over every stream this object has opened.
+  ofSoundBufferTimes getBufferTimes() const;
+
  private:
   // What the audio thread reads. The listeners and channel counts are written only while no stream is
-  // open (opening the stream starts the thread that reads them); `xruns` is the only field both
-  // threads touch while it runs, so it is an atomic.
+  // open (opening the stream starts the thread that reads them); `xruns` and what `timings` points to
+  // are the only fields both threads touch while it runs, so they are atomics.
   struct AudioThreadState {
     ofBaseSoundInput* input = nullptr;
     ofBaseSoundOutput* output = nullptr;
     unsigned int inputChannels = 0;
     unsigned int outputChannels = 0;
-    std::atomic<unsigned int> xruns{0};
+    std::atomic<unsigned int> xruns{0};  // since the main thread last reported them
+    std::shared_ptr<SoundBufferTimings> timings;  // the stream object's, set before any stream opens
     // Set when closing gave up on a server that stopped answering: the listeners may be gone.
     std::atomic<bool> abandoned{false};
   };
@@ -124,9 +130,13 @@ class ofSoundStream {
   void reportXruns();
   void onUpdate(ofEventArgs&) { reportXruns(); }
 
+  std::shared_ptr<AudioThreadState> newAudioThreadState() const;
+
   std::unique_ptr<RtAudio> audio_;  // exists exactly while a stream is open
+  // Kept for the whole run, whatever streams come and go.
+  const std::shared_ptr<SoundBufferTimings> timings_ = std::make_shared<SoundBufferTimings>();
   // Shared with a close that may outlive its wait, so late callbacks still find it.
-  std::shared_ptr<AudioThreadState> audioThread_ = std::make_shared<AudioThreadState>();
+  std::shared_ptr<AudioThreadState> audioThread_ = newAudioThreadState();
   std::unique_ptr<JackServerWatch> serverWatch_;  // beside an open JACK stream
   unsigned int bufferSize_ = 0;
   std::string lastError_;

@@ -22,6 +22,7 @@ Gui::Gui() : context_(ImGui::CreateContext()) {
 }
 
 Gui::~Gui() {
+  awaitFonts();
   ofRemoveListener(ofEvents().exit, this, &Gui::disconnect, kAfterAppExit);
   ImGui::SetCurrentContext(context_);
   ofEventArgs args;
@@ -47,7 +48,24 @@ void Gui::setup(BaseTheme* theme, bool /*autoDraw*/) {
   (theme != nullptr ? theme : &defaultTheme)->setup();
 }
 
+void Gui::buildFontsAhead() {
+  ImGui::SetCurrentContext(context_);
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  if (atlas->IsBuilt() || fontBuild_.joinable()) return;
+  // The pixels as the OpenGL back end asks for them, so the first frame only uploads them.
+  fontBuild_ = std::thread([atlas] {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+  });
+}
+
+void Gui::awaitFonts() {
+  if (fontBuild_.joinable()) fontBuild_.join();
+}
+
 void Gui::begin() {
+  awaitFonts();
   ImGui::SetCurrentContext(context_);
   if (windowBackends_) {
     ImGui_ImplOpenGL2_NewFrame();

@@ -7,6 +7,8 @@
 // window still exists. Without a window (tests) the interface still runs, at the window size ofGetWidth/ofGetHeight report,
 // and end computes the frame without drawing it.
 
+#include <thread>
+
 #include "ofEvents.h"
 
 struct ImGuiContext;
@@ -37,6 +39,11 @@ class Gui {
   // DefaultTheme when null. The frame is always drawn by end; autoDraw is accepted for the callers
   // that pass it.
   void setup(BaseTheme* theme = nullptr, bool autoDraw = true);
+  // Rasterises the fonts added so far into the font atlas on a thread of its own, which the first
+  // frame would otherwise do. Until awaitFonts() returns the caller must not call the interface library
+  // at all: the library counts its allocations in the context without a lock.
+  void buildFontsAhead();
+  void awaitFonts();
   void begin();
   void end();
 
@@ -45,6 +52,7 @@ class Gui {
   void disconnect(ofEventArgs&);
 
   ImGuiContext* context_;
+  std::thread fontBuild_;
   bool setUp_ = false;
   bool windowBackends_ = false;  // connected to a real window and its OpenGL context
 };

@@ -24,6 +24,36 @@ bool jackServerRunning() {
 
 bool isAlsaHardwareDevice(const std::string& name) { return name.rfind("hw:", 0) == 0; }
 
+std::vector<ofSoundDevice> listingFailed(const RtAudioError& e) {
+  ofLogError("ofSoundStream", std::string("listing devices: ") + e.what());
+  return {};
+}
+
+// The first `count` devices `audio` numbers, as devices of `api`; a device that fails to answer ends the
+// list there.
+std::vector<ofSoundDevice> devicesOf(RtAudio& audio, unsigned int count, ofSoundDevice::Api api, bool hardwareOnly) {
+  std::vector<ofSoundDevice> devices;
+  try {
+    for (unsigned int id = 0; id < count; ++id) {
+      const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
+      if (!info.probed || (hardwareOnly && !isAlsaHardwareDevice(info.name))) continue;
+      ofSoundDevice device;
+      device.api = api;
+      device.name = info.name;
+      device.deviceID = static_cast<int>(id);
+      device.inputChannels = info.inputChannels;
+      device.outputChannels = info.outputChannels;
+      device.isDefaultInput = info.isDefaultInput;
+      device.isDefaultOutput = info.isDefaultOutput;
+      device.sampleRates = info.sampleRates;
+      devices.push_back(device);
+    }
+  } catch (const RtAudioError& e) {
+    listingFailed(e);
+  }
+  return devices;
+}
+
 }  // namespace
 
 AlsaMessagesSilenced::AlsaMessagesSilenced() {
@@ -44,33 +74,28 @@ RtAudio::Api toRtAudioApi(ofSoundDevice::Api concreteApi) {
 }
 
 std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
-  const ofSoundDevice::Api concrete = concreteSoundApi(api);
-  // The default interface offers ALSA's hardware devices only, not its plug-in devices such as "default".
-  const bool hardwareOnly = concrete != api && concrete == ofSoundDevice::Api::ALSA;
-  std::vector<ofSoundDevice> devices;
   const AlsaMessagesSilenced quiet;
-  try {
-    RtAudio audio(toRtAudioApi(concrete));
-    audio.showWarnings(false);
-    const unsigned int count = audio.getDeviceCount();
-    for (unsigned int id = 0; id < count; ++id) {
-      const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
-      if (!info.probed || (hardwareOnly && !isAlsaHardwareDevice(info.name))) continue;
-      ofSoundDevice device;
-      device.api = concrete;
-      device.name = info.name;
-      device.deviceID = static_cast<int>(id);
-      device.inputChannels = info.inputChannels;
-      device.outputChannels = info.outputChannels;
-      device.isDefaultInput = info.isDefaultInput;
-      device.isDefaultOutput = info.isDefaultOutput;
-      device.sampleRates = info.sampleRates;
-      devices.push_back(device);
+  const bool eitherInterface = api != ofSoundDevice::Api::ALSA && api != ofSoundDevice::Api::JACK;
+  if (api != ofSoundDevice::Api::ALSA) {
+    try {
+      RtAudio jack(RtAudio::UNIX_JACK);
+      jack.showWarnings(false);
+      // JACK's own count says whether a server runs, so no client is opened only to ask (each costs a
+      // connection to the server).
+      const unsigned int count = jack.getDeviceCount();
+      if (count > 0 || !eitherInterface) return devicesOf(jack, count, ofSoundDevice::Api::JACK, false);
+    } catch (const RtAudioError& e) {
+      if (!eitherInterface) return listingFailed(e);
     }
-  } catch (const RtAudioError& e) {
-    ofLogError("ofSoundStream", std::string("listing devices: ") + e.what());
   }
-  return devices;
+  try {
+    RtAudio alsa(RtAudio::LINUX_ALSA);
+    alsa.showWarnings(false);
+    // The default interface offers ALSA's hardware devices only, not its plug-in devices such as "default".
+    return devicesOf(alsa, alsa.getDeviceCount(), ofSoundDevice::Api::ALSA, eitherInterface);
+  } catch (const RtAudioError& e) {
+    return listingFailed(e);
+  }
 }
 
 std::optional<ofSoundDevice> findSoundDevice(const std::vector<ofSoundDevice>& devices, const ofSoundDevice& wanted) {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -224,6 +226,51 @@ TEST_F(SoundStreamOnJack, OverrunIsLoggedOnTheMainThreadNotTheAudioThread) {
   EXPECT_EQ(beforeUpdate.find("over/underflow"), std::string::npos);
   EXPECT_NE(afterUpdate.find("[warning] ofSoundStream: stream over/underflow detected"), std::string::npos)
       << afterUpdate;
+}
+
+// Slow once in each handler: audioIn by 20 ms at its fifth call, audioOut by 100 ms at its tenth.
+class SlowOnceListener : public ofBaseSoundInput, public ofBaseSoundOutput {
+ public:
+  void audioIn(float*, int, int) override {
+    if (++inCalls == 5) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  void audioOut(float*, int, int) override {
+    if (++outCalls == 10) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::atomic<int> inCalls{0}, outCalls{0};
+};
+
+TEST_F(SoundStreamOnJack, BufferTimesKeepEachHandlersWorstCallAndTheLateBuffersAcrossStreams) {
+  ofSoundStream stream;
+  EXPECT_EQ(stream.getBufferTimes().audioInWorstMicros, 0u);
+  EXPECT_EQ(stream.getBufferTimes().xruns, 0u);
+  SlowOnceListener slow;
+  ofSoundStreamSettings settings;
+  settings.setInDevice(systemDevice());
+  settings.setOutDevice(systemDevice());
+  settings.numInputChannels = 2;
+  settings.numOutputChannels = 2;
+  settings.setInListener(&slow);
+  settings.setOutListener(&slow);
+  ASSERT_TRUE(stream.setup(settings));
+  ASSERT_TRUE(waitUntil([&] { return slow.outCalls >= 30; }));
+  stream.close();
+  const ofSoundBufferTimes afterSlow = stream.getBufferTimes();
+  EXPECT_GE(afterSlow.audioInWorstMicros, 20000u);
+  EXPECT_LT(afterSlow.audioInWorstMicros, 100000u);
+  EXPECT_GE(afterSlow.audioOutWorstMicros, 100000u);
+  EXPECT_GE(afterSlow.xruns, 1u);
+
+  // A second stream with quick handlers leaves the worst values as they were.
+  CheckingListener quick;
+  settings.setInListener(&quick);
+  settings.setOutListener(&quick);
+  ASSERT_TRUE(stream.setup(settings));
+  ASSERT_TRUE(waitUntil([&] { return quick.outCalls >= 30; }));
+  stream.close();
+  EXPECT_EQ(stream.getBufferTimes().audioInWorstMicros, afterSlow.audioInWorstMicros);
+  EXPECT_EQ(stream.getBufferTimes().audioOutWorstMicros, afterSlow.audioOutWorstMicros);
+  EXPECT_GE(stream.getBufferTimes().xruns, afterSlow.xruns);
 }
 
 TEST(SoundStreamWithoutServer, OpeningAJackDeviceFails) {

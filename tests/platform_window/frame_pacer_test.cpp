@@ -26,6 +26,20 @@ TEST(FramePacerTest, SpacesFramesAtTheTargetRateWithoutCatchingUp) {
   EXPECT_NEAR(msAfter(t0, pacer.frameDone(t0 + milliseconds(201))), 220, 1e-3);
 }
 
+TEST(FramePacerTest, AFirstFrameLongerThanAFrameIsFollowedAtOnceWhenItsStartIsKnown) {
+  ofFramePacer pacer;
+  pacer.setTargetRate(50);
+  const Clock::time_point t0;
+  pacer.firstFrameStarts(t0);
+  EXPECT_NEAR(msAfter(t0, pacer.frameDone(t0 + milliseconds(300))), 300, 1e-3);
+  EXPECT_NEAR(msAfter(t0, pacer.frameDone(t0 + milliseconds(305))), 320, 1e-3);
+
+  ofFramePacer quick;
+  quick.setTargetRate(50);
+  quick.firstFrameStarts(t0);
+  EXPECT_NEAR(msAfter(t0, quick.frameDone(t0 + milliseconds(5))), 20, 1e-3);
+}
+
 TEST(FramePacerTest, ARateThatIsNotPositiveKeepsSixty) {
   for (float rate : {0.0f, -30.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     ofFramePacer pacer;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "TemporaryFolder.h"
+#include "temporary_folder.h"
 #include "data_folder.h"
 #include "ofApp.h"
 #include "stand_in_dialog.h"

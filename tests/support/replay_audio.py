@@ -39,12 +39,15 @@ def closed_runs(crossfader):
         k = end
 
 
-def check_cuts_silent(cuts, crossfader, search_before=64):
+def check_cuts_silent(cuts, crossfader, search_before=64, history=False):
     """Every run of closed entries in `crossfader` (the replayed entries, the first one first) is a run of
     silent blocks in `cuts` as long as it, and open entries sound. The replay's first entry lies at a
-    block boundary up to `search_before` blocks before the first sounding block (it may begin with closed
-    entries, or in a quiet stretch of the sample); runs that would lie before the recording began are not
-    looked at. Each run may lie up to a period from where the run before it lay, at most a few times.
+    block boundary after the recording began and up to `search_before` blocks before the first sounding
+    block (it may begin with closed entries, or in a quiet stretch of the sample). With `history`,
+    `crossfader` is a whole history of which the replay played a part: its first entry may lie before the
+    recording began, and runs there are not looked at. Each run may lie up to a period from where the
+    run before it lay, at most a few times. Of the ways the runs fit, the one in which the most open
+    entries sound counts (a fit that puts the cuts into a long silence is no fit).
     Exits with a message when the cuts do not show; returns a line that says what was found."""
 
     def silent(block):
@@ -63,19 +66,26 @@ def check_cuts_silent(cuts, crossfader, search_before=64):
                     break
             else:
                 return None, (a, b)
-        return (moves, -checked), None
+        return (moves, checked), None
+
+    def sounding(start):
+        return sum(1 for k in range(max(0, -start), min(len(crossfader), len(cuts) // BLOCK - start))
+                   if crossfader[k] == 127 and not silent(start + k))
 
     first = first_sounding_block(cuts)
-    fits = [(fit, s) for fit, s in ((check(s)[0], s) for s in range(first - search_before, first + 1)) if fit]
+    earliest = first - search_before if history else max(0, first - search_before)
+    fits = [(fit, s) for fit, s in ((check(s)[0], s) for s in range(earliest, first + 1)) if fit]
     if not fits:
         _, failed = check(first)
         print("".join("o" if x else "_" for x in crossfader[:200]))
         print("".join("." if silent(first + k) else "#" for k in range(200)))
         sys.exit(f"the scratch sample sounds in the closed entries {failed[0]} to {failed[1] - 1}")
-    (moves, checked), start = min(fits)
-    checked = -checked
-    sounding = sum(1 for k in range(max(0, -start), min(len(crossfader), len(cuts) // BLOCK - start))
-                   if crossfader[k] == 127 and not silent(start + k))
-    if checked < 4 or moves > 3 or sounding < 10:
-        sys.exit(f"{checked} closed runs silent with {moves} moves, {sounding} open entries sound: no cuts replayed")
-    return f"{checked} runs of closed entries silent ({moves} moved by a period), {sounding} open entries sound"
+    good = [(sounding(s), -moves, s) for (moves, checked), s in fits if checked >= 4 and moves <= 3]
+    if not good:
+        (moves, checked), _ = min(fits)
+        sys.exit(f"{checked} closed runs silent with {moves} moves: no cuts replayed")
+    heard, moves, start = max(good)
+    checked = check(start)[0][1]
+    if heard < 10:
+        sys.exit(f"{checked} closed runs silent with {-moves} moves, {heard} open entries sound: no cuts replayed")
+    return f"{checked} runs of closed entries silent ({-moves} moved by a period), {heard} open entries sound"

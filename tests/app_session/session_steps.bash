@@ -115,19 +115,24 @@ quit_program() {
 screenshot() { import -window root "$1"; }
 shot() { screenshot "$artifacts/${shot_prefix:-app_session}_$1.png"; }
 
-# Waits until two screenshots in a row agree above the session bar, whose Link phase runs on: the
-# program has drawn what it was given (while capture runs the curve moves on, and this gives up after
-# about two seconds). The mouse stands aside, so that no button shows hovered.
+# Waits until three screenshots in a row, 0.15 s apart, agree above the session bar, whose Link phase
+# runs on: the program has drawn what it was given, also where a frame takes a tenth of a second (a
+# sanitizer build on a loaded machine). While capture runs the curve moves on, and this gives up after
+# about three seconds. The mouse stands aside, so that no button shows hovered.
 still_part=1024x560+208+28
 settle() {
+  local same=0
   xdotool mousemove 1430 890
   sleep 0.2
   screenshot "$work/settle-a.png"
-  for ((i = 0; i < 10; i++)); do
-    sleep 0.1
+  for ((i = 0; i < 15 && same < 2; i++)); do
+    sleep 0.15
     screenshot "$work/settle-b.png"
-    [ "$(compare -metric AE "$work/settle-a.png[$still_part]" "$work/settle-b.png[$still_part]" null: 2>&1 || true)" = 0 ] &&
-      return 0
+    if [ "$(compare -metric AE "$work/settle-a.png[$still_part]" "$work/settle-b.png[$still_part]" null: 2>&1 || true)" = 0 ]; then
+      same=$((same + 1))
+    else
+      same=0
+    fi
     mv "$work/settle-b.png" "$work/settle-a.png"
   done
 }
@@ -139,7 +144,7 @@ click() {
   xdotool mousedown 1
   sleep 0.1
   xdotool mouseup 1
-  sleep 0.3
+  sleep 0.5
   settle
 }
 key() {
@@ -296,7 +301,7 @@ through_dialog() {
   local path=$1 key=$2 line=$3 before
   before=$(log_count "$line")
   echo "$path" >"$work/dialog/answer"
-  key "$key"
+  xdotool key --window "$window" "$key"
   wait_for 100 logged "$line" $((before + 1))
 }
 # Saves the session as PATH (the program adds ".cgs"), opens the session file PATH.

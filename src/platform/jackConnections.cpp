@@ -3,13 +3,17 @@
 #include <jack/jack.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
 const char* const kWatchClientName = "cutgraph-watch";
 // Far more instances than anyone runs; stops the search on a server that answers every name as taken.
 constexpr int kMostInstances = 100;
+constexpr auto kPortShowsWait = std::chrono::seconds(1);
+constexpr auto kPortShowsPoll = std::chrono::milliseconds(10);
 
 std::vector<std::string> listPorts(jack_client_t* client, unsigned long direction) {
   std::vector<std::string> names;
@@ -27,11 +31,17 @@ bool clientExists(jack_client_t* client, const std::string& name) {
   return true;
 }
 
-// Connects `from` to `to`; an existing connection counts as made.
+// Connects `from` to `to`; an existing connection counts as made. A port another client registered a
+// moment ago can take PipeWire's JACK layer a while to show to this client (a JACK server shows it at
+// once), so a refused connection is tried again for kPortShowsWait.
 std::string connectPorts(jack_client_t* client, const std::string& from, const std::string& to) {
-  const int result = jack_connect(client, from.c_str(), to.c_str());
-  if (result == 0 || result == EEXIST) return "";
-  return "could not connect " + from + " to " + to;
+  const auto deadline = std::chrono::steady_clock::now() + kPortShowsWait;
+  for (;;) {
+    const int result = jack_connect(client, from.c_str(), to.c_str());
+    if (result == 0 || result == EEXIST) return "";
+    if (std::chrono::steady_clock::now() >= deadline) return "could not connect " + from + " to " + to;
+    std::this_thread::sleep_for(kPortShowsPoll);
+  }
 }
 
 std::string wireDirection(jack_client_t* client, const std::string& stream, const std::string& device,

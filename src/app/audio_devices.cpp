@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <type_traits>
+#include <utility>
 
 #include "maxiSettings.h"
 #include "ofElapsedTime.h"
@@ -32,7 +33,7 @@ unsigned int decoderFramesFor(unsigned int frames) {
 }  // namespace
 
 void ofApp::listAudioDevices() {
-  audioDevices = soundStream.getDeviceList();
+  audioDevices = audioDevicesListedAhead.valid() ? audioDevicesListedAhead.get() : soundStream.getDeviceList();
   audioDeviceCount = 0;
   for (const ofSoundDevice& device : audioDevices) {
     // A first start knows no device names: the log tells them, as the Audio tab does.
@@ -51,7 +52,11 @@ void ofApp::listAudioDevices() {
 }
 
 void ofApp::openAudioAtStartup() {
-  const std::vector<ofSoundDevice> candidates = soundStream.getMatchingDevices(audioDeviceName);
+  // Matched in the list setup has just read: reading it again would cost the JACK server a client.
+  std::vector<ofSoundDevice> candidates;
+  for (const ofSoundDevice& device : audioDevices) {
+    if (device.name.find(audioDeviceName) != std::string::npos) candidates.push_back(device);
+  }
   std::cout << "Found audio device after settings load..." << audioDeviceName << std::endl;
   applyStreamRateAndBufferSize();
 
@@ -60,22 +65,32 @@ void ofApp::openAudioAtStartup() {
     audioDeviceError = true;
     streamSettings.setInListener(this);
     streamSettings.setOutListener(this);
-  } else {
-    useDevice(candidates.front());
-    streamSettings.setOutListener(this);
-    streamSettings.setInListener(this);
-    streamSettings.numBuffers = 1;
-    // This interface runs at 48 kHz whatever was configured; only the exact name says it is one.
-    if (audioDeviceName == kTraktorZ2) {
-      streamSampleRate = kTraktorZ2Rate;
-      streamSettings.sampleRate = streamSampleRate;
-      std::cout << "Setting Traktor stuff on init..." << std::endl;
-    }
-    // Found: what follows is whether it opens, which startStream tells apart.
-    audioDeviceError = false;
-    startStream();
+    finishAudioAtStartup();
+    return;
   }
+  useDevice(candidates.front());
+  streamSettings.setOutListener(this);
+  streamSettings.setInListener(this);
+  streamSettings.numBuffers = 1;
+  // This interface runs at 48 kHz whatever was configured; only the exact name says it is one.
+  if (audioDeviceName == kTraktorZ2) {
+    streamSampleRate = kTraktorZ2Rate;
+    streamSettings.sampleRate = streamSampleRate;
+    std::cout << "Setting Traktor stuff on init..." << std::endl;
+  }
+  // Found: what follows is whether it opens, which the stream's set-up tells apart. The main screen
+  // comes up meanwhile; update() finishes once the stream has opened or failed.
+  audioDeviceError = false;
+  audioOpeningAtStartup = true;
+  soundStream.setupInBackground(streamSettings);
+}
 
+void ofApp::finishAudioAtStartupOnceOpened() {
+  if (audioOpeningAtStartup && !soundStream.isSettingUp()) finishAudioAtStartup();
+}
+
+void ofApp::finishAudioAtStartup() {
+  if (std::exchange(audioOpeningAtStartup, false)) takeStreamSetupResult(soundStream.takeBackgroundSetup().value_or(false));
   if (onboardAudioOut && soundStream.isOpen()) {
     // The device's stream just opened already sends to the default output with the settings the
     // onboard opening would ask for: opening it a second time would change nothing, yet cost start-up
@@ -89,6 +104,7 @@ void ofApp::openAudioAtStartup() {
 }
 
 void ofApp::openAudioDevice() {
+  if (audioOpeningAtStartup) finishAudioAtStartup();
   const std::vector<ofSoundDevice> candidates = soundStream.getMatchingDevices(audioDeviceName);
   if (candidates.empty()) {
     std::cout << "Error opening audio device!" << std::endl;
@@ -116,6 +132,7 @@ void ofApp::openAudioDevice() {
 }
 
 void ofApp::openOnboardAudioOut() {
+  if (audioOpeningAtStartup) finishAudioAtStartup();
   if (!onboardAudioOut) return;
   soundStream.close();
   streamNeedsSetup = true;
@@ -175,8 +192,10 @@ void ofApp::applyStreamRateAndBufferSize() {
   streamSettings.bufferSize = streamBufferSize;
 }
 
-void ofApp::startStream() {
-  if (!soundStream.setup(streamSettings)) {
+void ofApp::startStream() { takeStreamSetupResult(soundStream.setup(streamSettings)); }
+
+void ofApp::takeStreamSetupResult(bool opened) {
+  if (!opened) {
     // The device exists but would not open: unlike a missing one, the user is told why.
     audioOpenProblem = soundStream.getLastError();
     const ofSoundDevice* device = streamSettings.getInDevice();

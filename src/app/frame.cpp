@@ -4,6 +4,7 @@
 #include "ofLog.h"
 
 void ofApp::update() {
+  finishAudioAtStartupOnceOpened();
   keepStreamAlive();
   watchMidiInput();
   trimHistory();

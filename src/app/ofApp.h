@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -137,7 +138,14 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Audio devices and decoder set-up (audio_devices.cpp). Main thread only, except where a member
   // says otherwise.
   void listAudioDevices();     // setup: the device list and the names the Audio tab offers
-  void openAudioAtStartup();   // initAfterSettingsLoad: the configured device, then the decoder
+  // initAfterSettingsLoad: the configured device, opened in the background (the main screen does not
+  // wait for the JACK server); the decoder follows in finishAudioAtStartup.
+  void openAudioAtStartup();
+  // update: finishAudioAtStartup once the stream opening at start-up has ended.
+  void finishAudioAtStartupOnceOpened();
+  // Waits for the stream opening at start-up, then does what follows it: the onboard output and the
+  // decoder for the stream's format. The openers run it first when start-up's opening is still going.
+  void finishAudioAtStartup();
   void openAudioDevice();      // the Audio tab and the setup wizard
   void openOnboardAudioOut();  // output on the default output device, when onboardAudioOut is set
   void changeDecoder(unsigned int sampleRate);
@@ -155,7 +163,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ofSoundStream soundStream;
   ofSoundStreamSettings streamSettings;
   bool streamNeedsSetup = true;
+  // setup starts reading the device list on a thread of its own, for listAudioDevices to take; that
+  // thread touches nothing of the application.
+  std::future<std::vector<ofSoundDevice>> audioDevicesListedAhead;
   std::vector<ofSoundDevice> audioDevices;
+  bool audioOpeningAtStartup = false;  // openAudioAtStartup's stream opening has not been finished
   // Grows past 20 names when the system has more devices, so every device can be chosen.
   std::vector<std::string> audioDeviceNames = std::vector<std::string>(20);
   int audioDeviceCount = 0;
@@ -207,9 +219,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Two output channels on the default output device, with the rate and buffer size to ask for, as
   // the next set-up will use them; writes them to the console.
   void useOnboardOutputSettings();
-  // Sets the stream up with streamSettings; on success takes back the rate and buffer size it really
-  // runs at, on failure keeps the reason in audioOpenProblem and tells the user.
+  // Sets the stream up with streamSettings, then takeStreamSetupResult.
   void startStream();
+  // On success takes back the rate and buffer size the stream really runs at, on failure keeps the
+  // reason in audioOpenProblem and tells the user.
+  void takeStreamSetupResult(bool opened);
   // streamSampleRate and streamBufferSize from the open stream.
   void takeRunningStreamFormat();
   // Defaults for a stored 0, and a buffer size the decoder block can hold.

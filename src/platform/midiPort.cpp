@@ -61,21 +61,35 @@ MidiPort::MidiPort(const char* module, const char* direction, const char* ownPor
     : module_(module), direction_(direction), ownPortName_(ownPortName) {}
 
 RtMidi* MidiPort::client() {
-  if (midi_ || !make_) return midi_.get();
-  std::optional<JackServerHold> server;
-  if (midiApiToUse() == RtMidi::UNIX_JACK && !server.emplace().client) return nullptr;
-  try {
-    midi_ = make_();
-    // With a handler set RtMidi reports through it instead of printing and throwing.
-    midi_->setErrorCallback(&MidiPort::onError, this);
-  } catch (const std::exception& e) {
-    fail("cannot start", e);
-    make_ = nullptr;  // it would fail the same way again
-  }
+  takeClientMadeAhead();
+  if (!midi_ && make_) midi_ = makeClient();
   return midi_.get();
 }
 
+MidiPort::Owned MidiPort::makeClient() {
+  std::optional<JackServerHold> server;
+  if (midiApiToUse() == RtMidi::UNIX_JACK && !server.emplace().client) return {nullptr, nullptr};
+  try {
+    Owned midi = make_();
+    // With a handler set RtMidi reports through it instead of printing and throwing.
+    midi->setErrorCallback(&MidiPort::onError, this);
+    // RtMidi's JACK client joins the server at its first question: asked here, so that a client made
+    // ahead is ready, and while the hold above keeps the process's JACK connection open.
+    midi->getPortCount();
+    return midi;
+  } catch (const std::exception& e) {
+    fail("cannot start", e);
+    make_ = nullptr;  // it would fail the same way again
+    return {nullptr, nullptr};
+  }
+}
+
+void MidiPort::takeClientMadeAhead() {
+  if (making_.valid()) midi_ = making_.get();
+}
+
 void MidiPort::stop() {
+  takeClientMadeAhead();
   make_ = nullptr;
   midi_.reset();
 }
@@ -186,6 +200,7 @@ bool MidiPort::openVirtual(const std::string& portName) {
 }
 
 bool MidiPort::leaveJackServer() {
+  takeClientMadeAhead();
   if (!midi_ || midiApiToUse() != RtMidi::UNIX_JACK) return false;
   close();
   midi_.reset();

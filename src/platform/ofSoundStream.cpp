@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 #include "jackConnections.h"
 #include "ofLog.h"
@@ -104,7 +105,35 @@ std::vector<ofSoundDevice> ofSoundStream::getMatchingDevices(const std::string& 
 }
 
 bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
-  close();
+  awaitBackgroundSetup();
+  return open(settings);
+}
+
+void ofSoundStream::setupInBackground(const ofSoundStreamSettings& settings) {
+  awaitBackgroundSetup();
+  settingUp_ = std::async(std::launch::async, [this, settings] { return open(settings); });
+}
+
+bool ofSoundStream::isSettingUp() const {
+  return settingUp_.valid() && settingUp_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void ofSoundStream::awaitBackgroundSetup() const {
+  if (settingUp_.valid()) backgroundSetupResult_ = settingUp_.get();
+}
+
+std::optional<bool> ofSoundStream::takeBackgroundSetup() {
+  awaitBackgroundSetup();
+  return std::exchange(backgroundSetupResult_, std::nullopt);
+}
+
+const std::string& ofSoundStream::getLastError() const {
+  awaitBackgroundSetup();
+  return lastError_;
+}
+
+bool ofSoundStream::open(const ofSoundStreamSettings& settings) {
+  closeOpen();
   lastError_.clear();
   const unsigned int inChannels = settings.numInputChannels;
   const unsigned int outChannels = settings.numOutputChannels;
@@ -182,6 +211,7 @@ bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
 }
 
 void ofSoundStream::stop() {
+  awaitBackgroundSetup();
   if (!audio_) return;
   try {
     if (audio_->isStreamRunning()) audio_->abortStream();  // rather than draining: see closeNow
@@ -192,6 +222,11 @@ void ofSoundStream::stop() {
 }
 
 void ofSoundStream::close() {
+  awaitBackgroundSetup();
+  closeOpen();
+}
+
+void ofSoundStream::closeOpen() {
   if (!audio_) return;
   reportXruns();
   // The closing runs on a thread of its own that owns what it closes, so that a server that stopped
@@ -220,13 +255,18 @@ void ofSoundStream::close() {
 }
 
 bool ofSoundStream::takeServerLoss() {
+  if (isSettingUp()) return false;
+  awaitBackgroundSetup();
   if (!audio_ || !serverWatch_ || !serverWatch_->gone()) return false;
   ofLogWarning(kModule, "the JACK server has gone; the stream is closed");
   close();
   return true;
 }
 
-bool ofSoundStream::isOpen() const { return audio_ && audio_->isStreamOpen(); }
+bool ofSoundStream::isOpen() const {
+  awaitBackgroundSetup();
+  return audio_ && audio_->isStreamOpen();
+}
 
 unsigned int ofSoundStream::getSampleRate() const {
   if (!isOpen()) return 0;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <climits>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,15 +91,25 @@ class ofSoundStream {
   // channels), then the output listener's audioOut with a zeroed buffer (when there are output
   // channels). Both get the frames of this buffer and their own channel count: use those as strides.
   bool setup(const ofSoundStreamSettings& settings);
+  // setup() on a thread of its own, returning at once: a JACK server takes tens of milliseconds for each
+  // client and its wiring, which the caller's frames need not wait for. Until it has ended every other
+  // call waits for it first, except the listings, getBufferTimes, isSettingUp and takeServerLoss.
+  void setupInBackground(const ofSoundStreamSettings& settings);
+  // Main thread: whether a setupInBackground is still running.
+  bool isSettingUp() const;
+  // Waits for the last setupInBackground to end and returns what its setup() returned, once; nothing
+  // when none was started since the last call.
+  std::optional<bool> takeBackgroundSetup();
   // Why the last setup failed, as logged; empty after one that succeeded.
-  const std::string& getLastError() const { return lastError_; }
+  const std::string& getLastError() const;
   void stop();  // no callback runs once it returns; the stream stays open
   // Stops and closes; nothing happens when no stream is open. A JACK server that stopped answering is
   // waited for a bounded time, then left behind: the stream's callbacks then only write silence.
   void close();
 
   // Main thread: true once after the JACK server under the open stream has gone (stopped, killed,
-  // crashed). The stream is closed by then; setup() opens one again once a server runs.
+  // crashed). The stream is closed by then; setup() opens one again once a server runs. False while a
+  // background setup runs.
   bool takeServerLoss();
 
   bool isOpen() const;
@@ -128,9 +139,15 @@ class ofSoundStream {
   static int onBuffer(void* output, void* input, unsigned int frames, double streamTime, unsigned int status,
                       void* state);
   void reportXruns();
-  void onUpdate(ofEventArgs&) { reportXruns(); }
+  void onUpdate(ofEventArgs&) {
+    if (!isSettingUp()) reportXruns();
+  }
 
   std::shared_ptr<AudioThreadState> newAudioThreadState() const;
+  bool open(const ofSoundStreamSettings& settings);
+  void closeOpen();
+  // Waits for a background setup; its result stays for takeBackgroundSetup.
+  void awaitBackgroundSetup() const;
 
   std::unique_ptr<RtAudio> audio_;  // exists exactly while a stream is open
   // Kept for the whole run, whatever streams come and go.
@@ -140,6 +157,11 @@ class ofSoundStream {
   std::unique_ptr<JackServerWatch> serverWatch_;  // beside an open JACK stream
   unsigned int bufferSize_ = 0;
   std::string lastError_;
+  // A background setup and, once it has been waited for, its result. Only the thread that calls the
+  // stream touches them; every other member belongs to the background setup while it runs. Last, so
+  // that it is waited for before anything it uses goes.
+  mutable std::future<bool> settingUp_;
+  mutable std::optional<bool> backgroundSetupResult_;
 };
 
 // The framework's own default stream, which this program never sets up; they never touch an

@@ -49,10 +49,12 @@ void ofxMidiIn::closePort() {
 bool ofxMidiIn::isOpen() const { return port_.isOpen(); }
 
 void ofxMidiIn::ignoreTypes(bool midiSysex, bool midiTiming, bool midiSense) {
+  // The client first: one being made reads the kinds kept below.
+  auto* midi = static_cast<RtMidiIn*>(port_.client());
   ignoreSysex_ = midiSysex;
   ignoreTiming_ = midiTiming;
   ignoreSense_ = midiSense;
-  if (auto* midi = static_cast<RtMidiIn*>(port_.client())) midi->ignoreTypes(midiSysex, midiTiming, midiSense);
+  if (midi) midi->ignoreTypes(midiSysex, midiTiming, midiSense);
 }
 
 void ofxMidiIn::addListener(ofxMidiListener* listener) {

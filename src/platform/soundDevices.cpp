@@ -2,13 +2,17 @@
 
 #include <alsa/asoundlib.h>
 
+#include <mutex>
+
 #include "ofLog.h"
 
 namespace {
 
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
-// Nested silencers (a stream's set-up lists the devices) leave ALSA's handler to the outermost.
+// Nested silencers (a stream's set-up lists the devices) leave ALSA's handler to the outermost. A
+// stream may be set up in the background while another thread lists devices.
+std::mutex alsaSilencersMutex;
 int alsaSilencers = 0;
 
 bool jackServerRunning() {
@@ -57,10 +61,12 @@ std::vector<ofSoundDevice> devicesOf(RtAudio& audio, unsigned int count, ofSound
 }  // namespace
 
 AlsaMessagesSilenced::AlsaMessagesSilenced() {
+  const std::lock_guard<std::mutex> lock(alsaSilencersMutex);
   if (alsaSilencers++ == 0) snd_lib_error_set_handler(&ignoreAlsaMessage);
 }
 
 AlsaMessagesSilenced::~AlsaMessagesSilenced() {
+  const std::lock_guard<std::mutex> lock(alsaSilencersMutex);
   if (--alsaSilencers == 0) snd_lib_error_set_handler(nullptr);
 }
 

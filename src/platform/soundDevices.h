@@ -12,7 +12,7 @@
 
 // While one lives, ALSA's library keeps its own error lines off standard error: probing a machine
 // without sound hardware prints a dozen about cards it cannot find, and standard error is for the
-// program's own messages (the callers report what the probing found). Main thread only.
+// program's own messages (the callers report what the probing found). Any thread.
 class AlsaMessagesSilenced {
  public:
   AlsaMessagesSilenced();

@@ -62,9 +62,12 @@ class AudioDevices : public ::testing::Test {
     app->onboardAudioOut = onboard;
     app->timecodeFormat = "serato_2a";
   }
+  // As start-up does it: setup lists, the first frame opens, a later update finishes.
   std::string openAtStartup() {
+    app->listAudioDevices();
     testing::internal::CaptureStdout();
     app->openAudioAtStartup();
+    app->finishAudioAtStartup();
     return testing::internal::GetCapturedStdout();
   }
   std::string openChosen() {

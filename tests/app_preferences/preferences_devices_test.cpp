@@ -50,6 +50,7 @@ TEST_F(PreferencesOnJack, ChoosingAnotherDeviceReopensTheRunningStreamOnIt) {
   app->onboardAudioOut = false;
   app->timecodeFormat = "serato_2a";
   app->openAudioAtStartup();
+  app->finishAudioAtStartup();
   // A first start knows no names: the log lists them.
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_THAT(log, HasSubstr("audio device: \"Deck One\", 2 in, 2 out"));

@@ -13,7 +13,10 @@ ofx::AbletonLink::Settings linkSessionSettings() {
 
 }  // namespace
 
-ofApp::ofApp() : link(linkSessionSettings()) {}
+ofApp::ofApp() : link(linkSessionSettings()) {
+  // Listing asks the JACK server for clients of its own: it runs while the window opens.
+  audioDevicesListedAhead = std::async(std::launch::async, [this] { return soundStream.getDeviceList(); });
+}
 
 ofApp::~ofApp() {
   // The stream's and the MIDI input's callbacks use members that are about to go, and the framework's

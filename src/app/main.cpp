@@ -8,6 +8,12 @@
 int main() {
   useDataFolder();
 
+  // The application first: its constructor starts asking the JACK server for its MIDI clients and the
+  // device list, which then runs while the window opens instead of after it. Nothing in it needs the
+  // window; the Link wrapper's per-frame update goes on the framework's update event, which exists
+  // without one.
+  auto app = std::make_shared<ofApp>();
+
   ofGLFWWindowSettings settings;
   settings.setSize(1024, 768);
   settings.setPosition(208, 31);
@@ -19,9 +25,6 @@ int main() {
     return 1;
   }
 
-  // The Link wrapper inside the application attaches itself to the current window's update event, so
-  // the window must exist before the application object.
-  auto app = std::make_shared<ofApp>();
   app->mainWindow = window;
   ofRunApp(window, app);
   ofRunMainLoop();

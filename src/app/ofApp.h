@@ -163,8 +163,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ofSoundStream soundStream;
   ofSoundStreamSettings streamSettings;
   bool streamNeedsSetup = true;
-  // setup starts reading the device list on a thread of its own, for listAudioDevices to take; that
-  // thread touches nothing of the application.
+  // The constructor starts reading the device list on a thread of its own, for listAudioDevices to
+  // take; that thread touches nothing of the application.
   std::future<std::vector<ofSoundDevice>> audioDevicesListedAhead;
   std::vector<ofSoundDevice> audioDevices;
   bool audioOpeningAtStartup = false;  // openAudioAtStartup's stream opening has not been finished

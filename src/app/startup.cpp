@@ -11,8 +11,6 @@
 #include "window_geometry.h"
 
 void ofApp::setup() {
-  // Listing asks the JACK server for clients of its own: it runs beside the rest of setup.
-  audioDevicesListedAhead = std::async(std::launch::async, [this] { return soundStream.getDeviceList(); });
   ofSetWindowTitle("Cutgraph - by DORVANE");
   ofSetWindowPosition((ofGetScreenWidth() - ofGetWidth()) / 2, (ofGetScreenHeight() - ofGetHeight()) / 2);
   lastJogTime = static_cast<double>(ofGetElapsedTimeMicros());

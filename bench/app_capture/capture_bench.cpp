@@ -34,6 +34,7 @@
 #include "ofDataPath.h"
 #include "ofDrawRecorder.h"
 #include "ofWideLine.h"
+#include "systemTextFont.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ BENCHMARK(FrameWithFullHistory)->Arg(0)->Arg(1)->ArgNames({"velocityColour"})->U
 // interface library and turned into its draw lists; only handing those to OpenGL is left out.
 void FrameWithSessionBar(benchmark::State& state) {
   auto app = makeApp();
-  addInterfaceFonts(app->uiScale);
+  addInterfaceFonts(app->uiScale, checkInterfaceFonts(systemTextFontPath()));
   app->gui.setup(nullptr, true);
   app->setUITheme();
   app->themePreset = 2;  // "PCB": open and close marks

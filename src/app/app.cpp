@@ -14,8 +14,10 @@ ofx::AbletonLink::Settings linkSessionSettings() {
 }  // namespace
 
 ofApp::ofApp() : link(linkSessionSettings()) {
-  // Listing asks the JACK server for clients of its own: it runs while the window opens.
+  // Both run while the window opens: listing asks the JACK server for clients of its own, and the
+  // files take decoding and a question to fontconfig.
   audioDevicesListedAhead = std::async(std::launch::async, [this] { return soundStream.getDeviceList(); });
+  startupFilesAhead = std::async(std::launch::async, &ofApp::readStartupFiles);
 }
 
 ofApp::~ofApp() {

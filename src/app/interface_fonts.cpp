@@ -7,7 +7,6 @@
 
 #include "ofDataPath.h"
 #include "ofTrueTypeFont.h"
-#include "systemTextFont.h"
 
 namespace {
 
@@ -34,28 +33,32 @@ std::string fontProblem(const char* what, const std::string& path,
 
 }  // namespace
 
-std::vector<std::string> addInterfaceFonts(int uiScale) {
+InterfaceFontFiles checkInterfaceFonts(const std::string& textFont) {
+  InterfaceFontFiles fonts;
+  fonts.textFont = textFont;
+  fonts.iconFont = ofFilePath::getAbsolutePath("fonts/fa-solid-900QD.ttf");
+  fonts.textProblem = fontProblem("interface font", fonts.textFont, kTextRanges);
+  if (fonts.textProblem.empty()) fonts.iconProblem = fontProblem("icon font", fonts.iconFont, iconRanges());
+  return fonts;
+}
+
+std::vector<std::string> addInterfaceFonts(int uiScale, const InterfaceFontFiles& fonts) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no layout file is read or written
-  // The atlas is baked by FreeType, which also checks the files below: the library's own rasteriser
-  // trusts a font's offsets and reads past its end on a damaged file that FreeType opens safely. Glyphs
-  // load unhinted, as the check loads them (a font's hinting program is not run) and as the library's
-  // own rasteriser drew them.
+  // The atlas is baked by FreeType, which also checked the files: the library's own rasteriser trusts
+  // a font's offsets and reads past its end on a damaged file that FreeType opens safely. Glyphs load
+  // unhinted, as the check loads them (a font's hinting program is not run) and as the library's own
+  // rasteriser drew them.
   io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   io.Fonts->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_NoHinting;
-  // Merging needs a font to merge into: without the text font, the icon font is left out as well.
-  const std::string textFont = systemTextFontPath();
-  const std::string textProblem = fontProblem("interface font", textFont, kTextRanges);
-  if (!textProblem.empty()) return {textProblem};
-  io.Fonts->AddFontFromFileTTF(textFont.c_str(), static_cast<float>(uiScale * 1.3));
+  if (!fonts.textProblem.empty()) return {fonts.textProblem};
+  io.Fonts->AddFontFromFileTTF(fonts.textFont.c_str(), static_cast<float>(uiScale * 1.3));
 
-  const std::string iconFont = ofFilePath::getAbsolutePath("fonts/fa-solid-900QD.ttf");
-  const std::string iconProblem = fontProblem("icon font", iconFont, iconRanges());
-  if (!iconProblem.empty()) return {iconProblem};
+  if (!fonts.iconProblem.empty()) return {fonts.iconProblem};
   ImFontConfig config;
   config.MergeMode = true;
   config.PixelSnapH = true;
   config.GlyphOffset = ImVec2(0.0f, static_cast<float>(uiScale / 2));
-  io.Fonts->AddFontFromFileTTF(iconFont.c_str(), static_cast<float>(uiScale * 2.6), &config, kIconRanges);
+  io.Fonts->AddFontFromFileTTF(fonts.iconFont.c_str(), static_cast<float>(uiScale * 2.6), &config, kIconRanges);
   return {};
 }

@@ -30,6 +30,7 @@
 #include "curve_window.h"
 #include "history_ring.h"
 #include "history_snapshot.h"
+#include "interface_fonts.h"
 #include "midi_message_ring.h"
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
@@ -123,6 +124,16 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawSplash();
   // The interface unit for a screen width in pixels.
   static int uiScaleForScreenWidth(int screenWidth);
+  // The files and answers setup reads that depend on nothing it sets: read on a thread of their own
+  // from the constructor on, while the window opens. That thread touches nothing of the application.
+  struct StartupFiles {
+    std::string textFontPath;
+    InterfaceFontFiles interfaceFonts;
+    ofWindowIcon icon;
+    ofImageFile splash, logo;
+  };
+  static StartupFiles readStartupFiles();
+  std::future<StartupFiles> startupFilesAhead;
 
   int appState = kSplashScreen;
   int learnRequest = 0;  // 1: update() shows the MIDI-learn screen
@@ -512,13 +523,22 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // ---------------------------------------------------------------------------------------------
   // Beat loops, scratch sample and waveform panel (samples.cpp).
   // The samples guard their own data and position (maxiSample.h); the rest is main thread only, and
-  // the waveform columns are written once before any stream runs.
+  // the waveform columns are written once before any stream runs. At start-up the files are read on
+  // a thread of their own while setup goes on: the members readSampleFiles writes are touched by no
+  // other code until finishLoadingSamples has waited for it.
   void setupBeatData();
   void loadBeat(int row);
+  size_t beatRow(int row) const;  // the table's row for a stored one: past either end, the end's
+  std::string beatSoundPath(int row) const;
   // The beat loop restarts within its first bar where the Link phase stands.
   void realignBeatToLink();
-  // Start-up: the loop table, the first loop, the scratch sample, its waveform columns.
+  // Start-up: the loop table, the first loop, the scratch sample, its waveform columns; the two halves
+  // below, one after the other.
   void loadSamples();
+  void startLoadingSamples();   // setup, once the settings and the interface scale are known
+  void finishLoadingSamples();  // setup, where the Part's order loads the samples
+  void readSampleFiles();       // the loading thread
+  std::future<void> samplesLoading;
   // File rate over stream rate for both samples; the device openers call it after opening a stream.
   void updateRateRatios();
   float rateRatio(const maxiSample& sample) const;

@@ -35,11 +35,14 @@ void ofApp::setupBeatData() {
 }
 
 void ofApp::loadBeat(int row) {
-  row = std::clamp(row, 0, static_cast<int>(beats.size()) - 1);
-  beatSample.load(ofToDataPath("", true) + beats[row].soundPath, 0);
-  takeBeatLoopTempo(beats[row].bpm);
+  beatSample.load(beatSoundPath(row), 0);
+  takeBeatLoopTempo(beats[beatRow(row)].bpm);
   if (!paused.load()) realignBeatToLink();
 }
+
+size_t ofApp::beatRow(int row) const { return static_cast<size_t>(std::clamp(row, 0, static_cast<int>(beats.size()) - 1)); }
+
+std::string ofApp::beatSoundPath(int row) const { return ofToDataPath("", true) + beats[beatRow(row)].soundPath; }
 
 void ofApp::realignBeatToLink() {
   const BeatEntry& beat = beats[static_cast<size_t>(std::clamp(currentBeat, 0, static_cast<int>(beats.size()) - 1))];
@@ -57,21 +60,35 @@ void ofApp::updateRateRatios() {
 }
 
 void ofApp::loadSamples() {
+  startLoadingSamples();
+  finishLoadingSamples();
+}
+
+void ofApp::startLoadingSamples() {
+  samplesLoading = std::async(std::launch::async, [this] { readSampleFiles(); });
+}
+
+void ofApp::readSampleFiles() {
   setupBeatData();
-  loadBeat(currentBeat);
+  beatSample.load(beatSoundPath(currentBeat), 0);
+  scratchSample.load(ofToDataPath("", true) + kScratchSamplePath, 0);
+  waveformSample = scratchSample;
+  fillWavDrawBuffer(180 * uiScale);
+  scratchSample.setPosition(0.761);
+}
+
+void ofApp::finishLoadingSamples() {
+  samplesLoading.get();
+  takeBeatLoopTempo(beats[beatRow(currentBeat)].bpm);
+  if (!paused.load()) realignBeatToLink();
   // The summary writes the data size to the console without a line end; the ratio follows it.
   beatSampleRateText = rateText(beatSample.getSummary());
   beatSpeed = rateRatio(beatSample);
   std::cout << beatSpeed << std::endl;
 
-  scratchSample.load(ofToDataPath("", true) + kScratchSamplePath, 0);
   beatSampleRateText = rateText(scratchSample.getSummary());
   scratchRateRatio = rateRatio(scratchSample);
   std::cout << scratchRateRatio << std::endl;
-
-  waveformSample = scratchSample;
-  fillWavDrawBuffer(180 * uiScale);
-  scratchSample.setPosition(0.761);
 }
 
 void ofApp::fillWavDrawBuffer(int columns) {

@@ -1,5 +1,7 @@
 // The application's life from the framework's first call to its last: setup, the end of the splash
-// (initAfterSettingsLoad) and exit. Everything here runs on the main thread.
+// (initAfterSettingsLoad) and exit. Everything here runs on the main thread, except readStartupFiles.
+
+#include <utility>
 
 #include "interface_fonts.h"
 #include "ofApp.h"
@@ -33,7 +35,11 @@ void ofApp::setup() {
   // The stored preset's wave colour, closed alpha and mark flags replace those just read.
   setCGtheme();
 
-  for (const std::string& problem : addInterfaceFonts(uiScale)) tellUser(problem);
+  StartupFiles files = startupFilesAhead.valid() ? startupFilesAhead.get() : readStartupFiles();
+  // The sample files load beside the rest of setup; they are taken where the samples load.
+  startLoadingSamples();
+
+  for (const std::string& problem : addInterfaceFonts(uiScale, files.interfaceFonts)) tellUser(problem);
   gui.setup(nullptr, true);
   setUITheme();
   // The atlas is rasterised beside the rest of setup, which makes no interface call until awaitFonts.
@@ -41,18 +47,18 @@ void ofApp::setup() {
   setupPresetData();
   ofAddListener(ofEvents().mouseScrolled, this, &ofApp::mouseScrolled, OF_EVENT_ORDER_AFTER_APP);
 
-  if (font.load(systemTextFontPath(), uiScale, true, true, false, 0.3f, 0)) {
+  if (font.load(files.textFontPath, uiScale, true, true, false, 0.3f, 0)) {
     ofLogNotice() << "Font loaded succesfully.";
   } else {
     ofLogNotice() << "Failed to load font!";
   }
-  ofSetWindowIcon(ofToDataPath("images/cg.png", true));
+  ofSetWindowIcon(files.icon);
 
   appState = kSplashScreen;
   ofLogNotice() << "screenwidth " << ofGetScreenWidth();
   ofLogNotice() << "window width " << ofGetWidth();
-  splashImage.load(ofToDataPath("images/splash.png"));
-  logoImage.load(ofToDataPath("images/Logo_trans.PNG"));
+  splashImage.load(std::move(files.splash));
+  logoImage.load(std::move(files.logo));
   listMidiInputPorts();
   listAudioDevices();
   flashFrames = 0;
@@ -64,9 +70,19 @@ void ofApp::setup() {
   openMidiOutput();
 
   fillHistoryWithZeros();
-  loadSamples();
+  finishLoadingSamples();
   requestVersionFile();
   gui.awaitFonts();
+}
+
+ofApp::StartupFiles ofApp::readStartupFiles() {
+  StartupFiles files;
+  files.textFontPath = systemTextFontPath();
+  files.interfaceFonts = checkInterfaceFonts(files.textFontPath);
+  files.icon = ofReadWindowIcon(ofToDataPath("images/cg.png", true));
+  files.splash = ofReadImageFile("images/splash.png");
+  files.logo = ofReadImageFile("images/Logo_trans.PNG");
+  return files;
 }
 
 void ofApp::fillHistoryWithZeros() {

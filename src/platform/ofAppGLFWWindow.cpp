@@ -4,6 +4,7 @@
 #include <stb_image_resize.h>
 
 #include <iostream>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,13 @@ void reportGlfwError(int code, const char* description) {
 
 // GLFW runs while a window is open; only then may its functions be called without starting it.
 int openWindows = 0;
+
+// The primary monitor's size as last asked for since the last pollEvents, while a window is open.
+struct ScreenSize {
+  bool known = false;
+  int width = 0, height = 0;
+};
+std::optional<ScreenSize> screenSizeThisFrame;
 
 bool startGlfw() {
   glfwSetErrorCallback(reportGlfwError);
@@ -169,25 +177,35 @@ void ofAppGLFWWindow::setVerticalSync(bool on) {
   glfwSwapInterval(on ? 1 : 0);
 }
 
-bool ofAppGLFWWindow::setWindowIcon(const std::string& pngPath) {
+ofWindowIcon ofReadWindowIcon(const std::string& pngPath) {
+  ofWindowIcon icon;
+  icon.path = pngPath;
   std::vector<unsigned char> rgba;
   int width = 0, height = 0;
-  std::string error;
-  if (!ofLoadImagePixels(pngPath, rgba, width, height, error)) {
-    ofLogError("ofAppGLFWWindow") << "couldn't load icon \"" << pngPath << "\": " << error;
-    return false;
-  }
+  if (!ofLoadImagePixels(pngPath, rgba, width, height, icon.error)) return icon;
   // The X server refuses a property as large as a 2048 x 2048 icon and ends the program; window
   // systems pick from a few small square sizes anyway.
-  std::vector<std::vector<unsigned char>> scaled;
-  std::vector<GLFWimage> icons;
-  for (const int size : kWindowIconSizes) {
-    scaled.emplace_back(size_t(size) * size_t(size) * 4);
-    if (!stbir_resize_uint8(rgba.data(), width, height, 0, scaled.back().data(), size, size, 0, 4)) continue;
-    icons.push_back(GLFWimage{size, size, scaled.back().data()});
+  for (const int size : ofAppGLFWWindow::kWindowIconSizes) {
+    std::vector<unsigned char> scaled(size_t(size) * size_t(size) * 4);
+    if (!stbir_resize_uint8(rgba.data(), width, height, 0, scaled.data(), size, size, 0, 4)) continue;
+    icon.rgba.push_back(std::move(scaled));
+    icon.sizes.push_back(size);
   }
-  if (icons.empty()) return false;
-  glfwSetWindowIcon(window_, static_cast<int>(icons.size()), icons.data());
+  if (icon.sizes.empty()) icon.error = "it could not be scaled";
+  return icon;
+}
+
+bool ofAppGLFWWindow::setWindowIcon(const ofWindowIcon& icon) {
+  if (!icon.error.empty()) {
+    ofLogError("ofAppGLFWWindow") << "couldn't load icon \"" << icon.path << "\": " << icon.error;
+    return false;
+  }
+  std::vector<GLFWimage> images;
+  for (size_t i = 0; i < icon.sizes.size(); ++i) {
+    // GLFW copies the pixels and never writes them.
+    images.push_back(GLFWimage{icon.sizes[i], icon.sizes[i], const_cast<unsigned char*>(icon.rgba[i].data())});
+  }
+  glfwSetWindowIcon(window_, static_cast<int>(images.size()), images.data());
   return true;
 }
 
@@ -214,12 +232,19 @@ void ofAppGLFWWindow::beginFrame() {
 void ofAppGLFWWindow::swapBuffers() { glfwSwapBuffers(window_); }
 
 void ofAppGLFWWindow::pollEvents() {
+  screenSizeThisFrame.reset();
   if (openWindows > 0) glfwPollEvents();
 }
 
 bool ofAppGLFWWindow::primaryScreenSize(int& width, int& height) {
-  // Asking needs GLFW running; a window keeps it running, otherwise it is started for the question.
   const bool hadWindow = openWindows > 0;
+  if (hadWindow && screenSizeThisFrame) {
+    if (!screenSizeThisFrame->known) return false;
+    width = screenSizeThisFrame->width;
+    height = screenSizeThisFrame->height;
+    return true;
+  }
+  // Asking needs GLFW running; a window keeps it running, otherwise it is started for the question.
   if (!hadWindow && !startGlfw()) return false;
   GLFWmonitor* monitor = glfwGetPrimaryMonitor();
   const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
@@ -227,7 +252,11 @@ bool ofAppGLFWWindow::primaryScreenSize(int& width, int& height) {
     width = mode->width;
     height = mode->height;
   }
-  if (!hadWindow) glfwTerminate();
+  if (hadWindow) {
+    screenSizeThisFrame = ScreenSize{mode != nullptr, width, height};
+  } else {
+    glfwTerminate();
+  }
   return mode != nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ofEvents.h"
 
@@ -50,6 +51,16 @@ class ofGLFWWindowSettings {
   bool sizeSet_ = false, positionSet_ = false;
 };
 
+// A window icon read from a PNG file of any size and scaled to each of the window system's sizes
+// (ofAppGLFWWindow::kWindowIconSizes). Reading may be done on any thread, ahead of the window.
+struct ofWindowIcon {
+  std::string path;
+  std::vector<std::vector<unsigned char>> rgba;  // one square picture per size that could be made
+  std::vector<int> sizes;
+  std::string error;  // empty when the pictures are there
+};
+ofWindowIcon ofReadWindowIcon(const std::string& pngPath);
+
 class ofAppGLFWWindow {
  public:
   // Opens the window; isOpen() tells whether that worked (no display, no suitable visual).
@@ -68,9 +79,8 @@ class ofAppGLFWWindow {
   void setWindowShape(int width, int height);
   void setFullscreen(bool fullscreen);
   void setVerticalSync(bool on);
-  // The window's icon from a PNG file of any size, handed to the window system scaled to each of
-  // kWindowIconSizes; false when the file cannot be read.
-  bool setWindowIcon(const std::string& pngPath);
+  // The window's icon, as ofReadWindowIcon read it; false (and logged) when it could not be read.
+  bool setWindowIcon(const ofWindowIcon& icon);
   static constexpr int kWindowIconSizes[] = {16, 32, 48, 64, 128, 256};
   bool shouldClose() const;
   // Whether the Escape key closes the window; it does unless told otherwise. Escape is delivered as a
@@ -79,7 +89,9 @@ class ofAppGLFWWindow {
 
   // Delivers the input that arrived since the last call as events.
   static void pollEvents();
-  // The primary monitor's size; false when there is none (or no display).
+  // The primary monitor's size; false when there is none (or no display). While a window is open the
+  // answer is kept until the next pollEvents: each question costs the X server a round of RandR
+  // requests, and start-up asks several times in one frame.
   static bool primaryScreenSize(int& width, int& height);
 
   // Makes the context current and sets up the frame: viewport, window-pixel projection with y down,

@@ -137,9 +137,11 @@ void ofSetFullscreen(bool fullscreen) {
   if (auto window = ofGetCurrentWindow()) window->setFullscreen(fullscreen);
 }
 
-bool ofSetWindowIcon(const std::string& pngPath) {
+bool ofSetWindowIcon(const std::string& pngPath) { return ofSetWindowIcon(ofReadWindowIcon(pngPath)); }
+
+bool ofSetWindowIcon(const ofWindowIcon& icon) {
   auto window = ofGetCurrentWindow();
-  return window && window->setWindowIcon(pngPath);
+  return window && window->setWindowIcon(icon);
 }
 
 int ofGetWidth() {

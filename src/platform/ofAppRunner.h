@@ -45,8 +45,10 @@ void ofSetWindowTitle(const std::string& title);
 void ofSetWindowPosition(int x, int y);
 void ofSetWindowShape(int width, int height);
 void ofSetFullscreen(bool fullscreen);
-// From a PNG file; false when the file cannot be read or there is no window.
+// From a PNG file, or as read ahead by ofReadWindowIcon; false when the file could not be read or there
+// is no window.
 bool ofSetWindowIcon(const std::string& pngPath);
+bool ofSetWindowIcon(const ofWindowIcon& icon);
 
 // The window's size in pixels. Before a window exists: the last size given to ofSetWindowShape,
 // 1024 x 768 at first, so that code sized by the window can run in tests without one.

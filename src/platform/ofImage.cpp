@@ -47,18 +47,26 @@ bool ofLoadImagePixels(const std::string& path, std::vector<unsigned char>& rgba
   return true;
 }
 
+ofImageFile ofReadImageFile(const std::string& path) {
+  ofImageFile file;
+  file.path = path;
+  ofLoadImagePixels(ofToDataPath(path), file.rgba, file.width, file.height, file.error);
+  return file;
+}
+
 template <typename PixelType>
 bool ofImage_<PixelType>::load(const std::string& path) {
-  std::vector<unsigned char> rgba;
-  int width = 0, height = 0;
-  std::string error;
-  // Relative names are found in the data folder, as every data file of the program is.
-  if (!ofLoadImagePixels(ofToDataPath(path), rgba, width, height, error)) {
+  return load(ofReadImageFile(path));
+}
+
+template <typename PixelType>
+bool ofImage_<PixelType>::load(ofImageFile file) {
+  if (!file.error.empty()) {
     texture_.clear();
-    ofLogError("ofImage") << "couldn't load image \"" << path << "\": " << error;
+    ofLogError("ofImage") << "couldn't load image \"" << file.path << "\": " << file.error;
     return false;
   }
-  texture_.setPixels(std::move(rgba), width, height);
+  texture_.setPixels(std::move(file.rgba), file.width, file.height);
   return true;
 }
 

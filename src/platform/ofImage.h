@@ -1,12 +1,24 @@
 #pragma once
 // A picture loaded from a PNG or JPEG file (stb_image), drawn tinted by the current colour. The file
-// is read into memory by load and reaches OpenGL on the first draw.
+// is read into memory by load and reaches OpenGL on the first draw. Decoding may be done ahead on any
+// thread with ofReadImageFile, and the result handed to load.
 
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "ofTexture.h"
+
+// An image file as read and decoded, or why it could not be.
+struct ofImageFile {
+  std::string path;  // as asked for
+  std::vector<unsigned char> rgba;
+  int width = 0, height = 0;
+  std::string error;  // empty when the pixels are there
+};
+
+// Any thread. Relative names are found in the data folder, as every data file of the program is.
+ofImageFile ofReadImageFile(const std::string& path);
 
 template <typename PixelType>
 class ofImage_ {
@@ -15,6 +27,8 @@ class ofImage_ {
  public:
   // False when the file cannot be read or decoded; the image is then empty and the reason is logged.
   bool load(const std::string& path);
+  // The same with a file read ahead.
+  bool load(ofImageFile file);
   void clear() { texture_.clear(); }
   bool isAllocated() const { return texture_.isAllocated(); }
   float getWidth() const { return float(texture_.getWidth()); }

@@ -14,10 +14,12 @@
 #include "interface_fonts.h"
 #include "ofDataPath.h"
 #include "ofTrueTypeFont.h"
+#include "systemTextFont.h"
 
 namespace {
 
 std::filesystem::path iconFont;
+std::string textFont;  // asked for once: fontconfig is a program started for the question
 // A small interface scale keeps the atlas small; the program's smallest is about this.
 constexpr int kUiScale = 12;
 
@@ -29,13 +31,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::filesystem::create_directories(dataFolder / "fonts");
   ofSetDataPathRoot(dataFolder.string());
   iconFont = dataFolder / "fonts" / "fa-solid-900QD.ttf";
+  textFont = systemTextFontPath();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeInput(iconFont.string(), data, size);
   ImGui::CreateContext();
-  const bool refused = !addInterfaceFonts(kUiScale).empty();
+  const bool refused = !addInterfaceFonts(kUiScale, checkInterfaceFonts(textFont)).empty();
   const bool baked = ImGui::GetIO().Fonts->Build();
   ImGui::DestroyContext();
   if (!refused && !baked) std::abort();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include "ofApp.h"
 #include "ofDataPath.h"
@@ -97,11 +98,13 @@ void ofApp::fillWavDrawBuffer(int columns) {
   wavDrawMax.assign(static_cast<size_t>(columns), kNoColumnMax);
   wavDrawMin.assign(static_cast<size_t>(columns), kNoColumnMin);
   wavSamplesPerColumn = static_cast<int>(waveformSample.getLength() / 2 / columns);
+  std::vector<double> column(static_cast<size_t>(std::max(wavSamplesPerColumn, 0)));
   for (int i = 0; i < columns && wavSamplesPerColumn >= 1; ++i) {
     float highest = kNoColumnMax;
     float lowest = kNoColumnMin;
-    for (int n = 0; n < wavSamplesPerColumn; ++n) {
-      const float value = static_cast<float>(waveformSample.playOnce());
+    waveformSample.playOnce(column.data(), column.size());
+    for (const double read : column) {
+      const float value = static_cast<float>(read);
       lowest = std::min(lowest, value);
       highest = std::max(highest, value);
     }

@@ -85,17 +85,26 @@ double maxiSample::play(double speed) {
 }
 
 double maxiSample::playOnce() {
-  const Frames* frames = acquireFrames();
   double value = 0.0;
+  playOnce(&value, 1);
+  return value;
+}
+
+void maxiSample::playOnce(double* values, size_t count) {
+  std::fill_n(values, count, 0.0);
+  const Frames* frames = acquireFrames();
   if (frames) {
+    const double steps = static_cast<double>(count);
     double position = position_.load();
-    while (!position_.compare_exchange_weak(position, position + 1)) {
+    while (!position_.compare_exchange_weak(position, position + steps)) {
     }
-    const double next = position + 1;
-    if (next >= 0 && next < static_cast<double>(frames->size())) value = (*frames)[static_cast<size_t>(next)];
+    const double length = static_cast<double>(frames->size());
+    for (size_t i = 0; i < count; ++i) {
+      const double next = position + 1 + static_cast<double>(i);
+      if (next >= 0 && next < length) values[i] = (*frames)[static_cast<size_t>(next)] / kFullScale;
+    }
   }
   releaseFrames();
-  return value / kFullScale;
 }
 
 void maxiSample::setPosition(double fraction) {

@@ -2,7 +2,8 @@
 // Plays one channel of a 16-bit PCM WAV file as a loop at any speed, forwards or backwards, with
 // linear interpolation; positions are in frames of the file.
 //
-// Threads and guarding:
+// Threads and guarding ("the main thread" below: the thread that owns the sample; the main thread,
+// or a thread it hands the sample to and waits for, as start-up's loading thread):
 // - load, copying, setPosition, getLength, getSummary and destruction run on the main thread, which
 //   alone owns the sample data (owned_) and the header.
 // - One thread at a time plays a sample (play, playOnce): the audio thread for the players it sounds,
@@ -42,6 +43,8 @@ class maxiSample {
   double play(double speed);
   // Advances the position by one frame and returns the frame there, or 0 past the end; no wrap.
   double playOnce();
+  // The same as `count` calls of playOnce, their results in `values`, at the cost of one.
+  void playOnce(double* values, size_t count);
 
   void setPosition(double fraction);  // fraction of the length, clamped to 0..1 (not a number: 0)
   double getPosition() const;         // position ÷ length; 0 without data

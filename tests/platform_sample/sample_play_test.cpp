@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "ofxMaxim.h"
 #include "wav_files.h"
@@ -115,6 +116,24 @@ TEST_F(SamplePlay, PlayOnceStepsWholeFramesAndStopsAtTheEnd) {
   const double expected[] = {20, 30, 0, 0};
   for (double e : expected) EXPECT_EQ(sample.playOnce(), e / kFullScale);
   EXPECT_NEAR(sample.getPosition(), 4.0 / 3.0, 1e-12);  // no wrap
+}
+
+// Reading a block at once gives what as many single reads give, across the end and from any start.
+TEST_F(SamplePlay, PlayOnceOfABlockIsThatManySingleReads) {
+  for (const double start : {0.0, 0.5, 1.0}) {
+    SCOPED_TRACE(start);
+    maxiSample single, block;
+    load(single, kRamp);
+    load(block, kRamp);
+    single.setPosition(start);
+    block.setPosition(start);
+    std::vector<double> read(5);
+    for (int round = 0; round < 3; ++round) {
+      block.playOnce(read.data(), read.size());
+      for (const double value : read) EXPECT_EQ(value, single.playOnce());
+      EXPECT_EQ(block.getPosition(), single.getPosition());
+    }
+  }
 }
 
 TEST_F(SamplePlay, SetPositionClampsTheFraction) {

@@ -5,8 +5,10 @@
 //
 // Threads: the main thread runs every framework event; the audio thread runs audioIn then audioOut;
 // the MIDI input thread runs newMidiMessage; Link's own thread runs the tempo and play-state
-// notifications. Each section says which of its members another thread touches and how that is
-// guarded.
+// notifications. Start-up hands work that waits on files or the JACK server to threads of its own
+// (startupFilesAhead, audioDevicesListedAhead, samplesLoading, the stream's background set-up); the
+// main thread waits for each before it touches what that thread writes. Each section says which of
+// its members another thread touches and how that is guarded.
 //
 // Destruction: members go in reverse order of declaration. The Link session is declared first so it
 // goes last. The destructor closes the audio stream and the MIDI input before any member goes, so no
@@ -538,7 +540,6 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void startLoadingSamples();   // setup, once the settings and the interface scale are known
   void finishLoadingSamples();  // setup, where the Part's order loads the samples
   void readSampleFiles();       // the loading thread
-  std::future<void> samplesLoading;
   // File rate over stream rate for both samples; the device openers call it after opening a stream.
   void updateRateRatios();
   float rateRatio(const maxiSample& sample) const;
@@ -559,6 +560,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int wavSamplesPerColumn = 0;
   int wavePlayColumn = 0;
   float wavePlayPos = 0.0f;
+  // After the members the loading thread writes, so that it is waited for before they go.
+  std::future<void> samplesLoading;
 
   // ---------------------------------------------------------------------------------------------
   // Audio output and replay (audio_output.cpp; the rules in audio_mix.h).

@@ -13,12 +13,7 @@ ofx::AbletonLink::Settings linkSessionSettings() {
 
 }  // namespace
 
-ofApp::ofApp() : link(linkSessionSettings()) {
-  // Both run while the window opens: listing asks the JACK server for clients of its own, and the
-  // files take decoding and a question to fontconfig.
-  audioDevicesListedAhead = std::async(std::launch::async, [this] { return soundStream.getDeviceList(); });
-  startupFilesAhead = std::async(std::launch::async, &ofApp::readStartupFiles);
-}
+ofApp::ofApp() : link(linkSessionSettings()) {}
 
 ofApp::~ofApp() {
   // The stream's and the MIDI input's callbacks use members that are about to go, and the framework's

@@ -8,11 +8,12 @@
 int main() {
   useDataFolder();
 
-  // The application first: its constructor starts asking the JACK server for its MIDI clients and the
-  // device list, which then runs while the window opens instead of after it. Nothing in it needs the
-  // window; the Link wrapper's per-frame update goes on the framework's update event, which exists
-  // without one.
+  // The application first, and what its start-up reads begun: asking the JACK server for the MIDI
+  // clients and the device list, and reading the files, then run while the window opens instead of
+  // after it. Nothing of this needs the window; the Link wrapper's per-frame update goes on the
+  // framework's update event, which exists without one.
   auto app = std::make_shared<ofApp>();
+  app->startReadingAhead();
 
   ofGLFWWindowSettings settings;
   settings.setSize(1024, 768);

@@ -126,8 +126,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawSplash();
   // The interface unit for a screen width in pixels.
   static int uiScaleForScreenWidth(int screenWidth);
-  // The files and answers setup reads that depend on nothing it sets: read on a thread of their own
-  // from the constructor on, while the window opens. That thread touches nothing of the application.
+  // main, before it opens the window: starts making the MIDI clients and reading what setup reads that
+  // depends on nothing it sets, the files below and the device list, on threads of their own. Without
+  // it (the tests) each is made or read where it is first needed.
+  void startReadingAhead();
+  // The files and answers setup reads first; the thread that reads them touches nothing of the
+  // application.
   struct StartupFiles {
     std::string textFontPath;
     InterfaceFontFiles interfaceFonts;
@@ -176,8 +180,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ofSoundStream soundStream;
   ofSoundStreamSettings streamSettings;
   bool streamNeedsSetup = true;
-  // The constructor starts reading the device list on a thread of its own, for listAudioDevices to
-  // take; that thread touches nothing of the application.
+  // The device list read ahead (startReadingAhead), for listAudioDevices to take; the thread that
+  // reads it touches nothing of the application.
   std::future<std::vector<ofSoundDevice>> audioDevicesListedAhead;
   std::vector<ofSoundDevice> audioDevices;
   bool audioOpeningAtStartup = false;  // openAudioAtStartup's stream opening has not been finished

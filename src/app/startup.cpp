@@ -75,6 +75,15 @@ void ofApp::setup() {
   gui.awaitFonts();
 }
 
+void ofApp::startReadingAhead() {
+  // Each MIDI client and the listing ask the JACK server for clients of their own, and the files take
+  // decoding and a question to fontconfig: all run while the window opens.
+  midiIn.makeClientAhead();
+  midiOut.makeClientAhead();
+  audioDevicesListedAhead = std::async(std::launch::async, [this] { return soundStream.getDeviceList(); });
+  startupFilesAhead = std::async(std::launch::async, &ofApp::readStartupFiles);
+}
+
 ofApp::StartupFiles ofApp::readStartupFiles() {
   StartupFiles files;
   files.textFontPath = systemTextFontPath();

@@ -84,6 +84,11 @@ MidiPort::Owned MidiPort::makeClient() {
   }
 }
 
+void MidiPort::startMaking() {
+  if (midi_ || making_.valid() || !make_) return;
+  making_ = std::async(std::launch::async, [this] { return makeClient(); });
+}
+
 void MidiPort::takeClientMadeAhead() {
   if (making_.valid()) midi_ = making_.get();
 }

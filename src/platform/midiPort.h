@@ -31,11 +31,9 @@ class MidiPort {
   MidiPort(const MidiPort&) = delete;
   MidiPort& operator=(const MidiPort&) = delete;
 
-  // How to make the RtMidiIn or RtMidiOut client. Making starts now on a thread of its own (a JACK
-  // server takes tens of milliseconds for a client, which the caller need not wait for); the first call
-  // that needs the client waits for it. Under JACK without a server none is made, and the next call that
-  // needs one tries again: RtMidi's JACK client made without a server reports on standard error and
-  // leaks. `make` runs on that thread: it may use only what nothing else changes meanwhile.
+  // How to make the RtMidiIn or RtMidiOut client. It is made when first needed, or ahead (startMaking).
+  // Under JACK without a server none is made, and the next call that needs one tries again: RtMidi's
+  // JACK client made without a server reports on standard error and leaks.
   template <class Make>
   void setMaker(Make make) {
     make_ = [make]() -> Owned {
@@ -44,8 +42,11 @@ class MidiPort {
       // RtMidi's own destructor is not public: delete the client as what it is.
       return Owned(midi.release(), [](RtMidi* client) { delete static_cast<Client*>(client); });
     };
-    making_ = std::async(std::launch::async, [this] { return makeClient(); });
   }
+  // Starts making the client on a thread of its own: a JACK server takes tens of milliseconds for one,
+  // which the caller need not wait for. The first call that needs the client waits for it. The maker
+  // runs on that thread: it may use only what nothing else changes meanwhile.
+  void startMaking();
   // The client, waited for or made first if it can be; null when it cannot.
   RtMidi* client();
   // Closes the client for good.
@@ -84,7 +85,7 @@ class MidiPort {
   bool virtualOpen_ = false;
   // Set by RtMidi's error handler, which reports instead of throwing; RtMidi may call it on its threads.
   std::atomic<bool> errorSeen_{false};
-  // The client setMaker started making; only the thread that calls the port touches it. Last, so that
-  // it is waited for before the members the making uses go.
+  // The client startMaking started making; only the thread that calls the port touches it. Last, so
+  // that it is waited for before the members the making uses go.
   std::future<Owned> making_;
 };

@@ -34,6 +34,8 @@ class ofxMidiIn {
   ~ofxMidiIn();
   ofxMidiIn(const ofxMidiIn&) = delete;
   ofxMidiIn& operator=(const ofxMidiIn&) = delete;
+  // The client is made when first needed; this starts making it now, beside the caller's work.
+  void makeClientAhead() { port_.startMaking(); }
 
   unsigned int getNumInPorts();
   std::string getInPortName(unsigned int portNumber);  // empty when there is no such port

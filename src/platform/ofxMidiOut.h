@@ -16,6 +16,8 @@ class ofxMidiOut {
   ~ofxMidiOut();
   ofxMidiOut(const ofxMidiOut&) = delete;
   ofxMidiOut& operator=(const ofxMidiOut&) = delete;
+  // The client is made when first needed; this starts making it now, beside the caller's work.
+  void makeClientAhead() { port_.startMaking(); }
 
   unsigned int getNumOutPorts();
   std::string getOutPortName(unsigned int portNumber);  // empty when there is no such port

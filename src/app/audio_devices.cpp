@@ -53,10 +53,7 @@ void ofApp::listAudioDevices() {
 
 void ofApp::openAudioAtStartup() {
   // Matched in the list setup has just read: reading it again would cost the JACK server a client.
-  std::vector<ofSoundDevice> candidates;
-  for (const ofSoundDevice& device : audioDevices) {
-    if (device.name.find(audioDeviceName) != std::string::npos) candidates.push_back(device);
-  }
+  const std::vector<ofSoundDevice> candidates = ofMatchingSoundDevices(audioDevices, audioDeviceName);
   std::cout << "Found audio device after settings load..." << audioDeviceName << std::endl;
   applyStreamRateAndBufferSize();
 
@@ -90,7 +87,9 @@ void ofApp::finishAudioAtStartupOnceOpened() {
 }
 
 void ofApp::finishAudioAtStartup() {
-  if (std::exchange(audioOpeningAtStartup, false)) takeStreamSetupResult(soundStream.takeBackgroundSetup().value_or(false));
+  if (std::exchange(audioOpeningAtStartup, false)) {
+    takeStreamSetupResult(soundStream.takeBackgroundSetup().value_or(false));
+  }
   if (onboardAudioOut && soundStream.isOpen()) {
     // The device's stream just opened already sends to the default output with the settings the
     // onboard opening would ask for: opening it a second time would change nothing, yet cost start-up

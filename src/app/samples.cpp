@@ -41,7 +41,9 @@ void ofApp::loadBeat(int row) {
   if (!paused.load()) realignBeatToLink();
 }
 
-size_t ofApp::beatRow(int row) const { return static_cast<size_t>(std::clamp(row, 0, static_cast<int>(beats.size()) - 1)); }
+size_t ofApp::beatRow(int row) const {
+  return static_cast<size_t>(std::clamp(row, 0, static_cast<int>(beats.size()) - 1));
+}
 
 std::string ofApp::beatSoundPath(int row) const { return ofToDataPath("", true) + beats[beatRow(row)].soundPath; }
 

@@ -94,8 +94,13 @@ std::vector<ofSoundDevice> ofSoundStream::getDeviceList(ofSoundDevice::Api api) 
 
 std::vector<ofSoundDevice> ofSoundStream::getMatchingDevices(const std::string& name, unsigned int inChannels,
                                                              unsigned int outChannels, ofSoundDevice::Api api) const {
+  return ofMatchingSoundDevices(listSoundDevices(api), name, inChannels, outChannels);
+}
+
+std::vector<ofSoundDevice> ofMatchingSoundDevices(const std::vector<ofSoundDevice>& devices, const std::string& name,
+                                                  unsigned int inChannels, unsigned int outChannels) {
   std::vector<ofSoundDevice> matching;
-  for (const ofSoundDevice& device : listSoundDevices(api)) {
+  for (const ofSoundDevice& device : devices) {
     if (device.name.find(name) == std::string::npos) continue;
     if (inChannels != UINT_MAX && device.inputChannels < inChannels) continue;
     if (outChannels != UINT_MAX && device.outputChannels < outChannels) continue;

@@ -77,8 +77,7 @@ class ofSoundStream {
 
   // The interface's devices in its own order; empty when it has none or cannot be reached.
   std::vector<ofSoundDevice> getDeviceList(ofSoundDevice::Api api = ofSoundDevice::Api::DEFAULT) const;
-  // In list order, the devices whose name contains `name` and that have at least the given numbers of
-  // input and output channels; UINT_MAX accepts any number.
+  // ofMatchingSoundDevices of the interface's devices as they are now.
   std::vector<ofSoundDevice> getMatchingDevices(const std::string& name, unsigned int inChannels = UINT_MAX,
                                                 unsigned int outChannels = UINT_MAX,
                                                 ofSoundDevice::Api api = ofSoundDevice::Api::DEFAULT) const;
@@ -163,6 +162,12 @@ class ofSoundStream {
   mutable std::future<bool> settingUp_;
   mutable std::optional<bool> backgroundSetupResult_;
 };
+
+// In list order, the devices of `devices` whose name contains `name` and that have at least the given
+// numbers of input and output channels; UINT_MAX accepts any number.
+std::vector<ofSoundDevice> ofMatchingSoundDevices(const std::vector<ofSoundDevice>& devices, const std::string& name,
+                                                  unsigned int inChannels = UINT_MAX,
+                                                  unsigned int outChannels = UINT_MAX);
 
 // The framework's own default stream, which this program never sets up; they never touch an
 // ofSoundStream object of the program.

@@ -48,7 +48,7 @@ size_t ofApp::beatRow(int row) const {
 std::string ofApp::beatSoundPath(int row) const { return ofToDataPath("", true) + beats[beatRow(row)].soundPath; }
 
 void ofApp::realignBeatToLink() {
-  const BeatEntry& beat = beats[static_cast<size_t>(std::clamp(currentBeat, 0, static_cast<int>(beats.size()) - 1))];
+  const BeatEntry& beat = beats[beatRow(currentBeat)];
   beatSample.setPosition(0.25 * beat.barSeconds * link.getPhase() / beat.fileSeconds);
 }
 

@@ -188,10 +188,9 @@ ofWindowIcon ofReadWindowIcon(const std::string& pngPath) {
   for (const int size : ofAppGLFWWindow::kWindowIconSizes) {
     std::vector<unsigned char> scaled(size_t(size) * size_t(size) * 4);
     if (!stbir_resize_uint8(rgba.data(), width, height, 0, scaled.data(), size, size, 0, 4)) continue;
-    icon.rgba.push_back(std::move(scaled));
-    icon.sizes.push_back(size);
+    icon.pictures.push_back({size, std::move(scaled)});
   }
-  if (icon.sizes.empty()) icon.error = "it could not be scaled";
+  if (icon.pictures.empty()) icon.error = "it could not be scaled";
   return icon;
 }
 
@@ -201,9 +200,9 @@ bool ofAppGLFWWindow::setWindowIcon(const ofWindowIcon& icon) {
     return false;
   }
   std::vector<GLFWimage> images;
-  for (size_t i = 0; i < icon.sizes.size(); ++i) {
+  for (const ofWindowIcon::Picture& picture : icon.pictures) {
     // GLFW copies the pixels and never writes them.
-    images.push_back(GLFWimage{icon.sizes[i], icon.sizes[i], const_cast<unsigned char*>(icon.rgba[i].data())});
+    images.push_back(GLFWimage{picture.size, picture.size, const_cast<unsigned char*>(picture.rgba.data())});
   }
   glfwSetWindowIcon(window_, static_cast<int>(images.size()), images.data());
   return true;

@@ -54,10 +54,13 @@ class ofGLFWWindowSettings {
 // A window icon read from a PNG file of any size and scaled to each of the window system's sizes
 // (ofAppGLFWWindow::kWindowIconSizes). Reading may be done on any thread, ahead of the window.
 struct ofWindowIcon {
+  struct Picture {
+    int size;  // square
+    std::vector<unsigned char> rgba;
+  };
   std::string path;
-  std::vector<std::vector<unsigned char>> rgba;  // one square picture per size that could be made
-  std::vector<int> sizes;
-  std::string error;  // empty when the pictures are there
+  std::vector<Picture> pictures;  // one per size that could be made
+  std::string error;              // empty when the pictures are there
 };
 ofWindowIcon ofReadWindowIcon(const std::string& pngPath);
 

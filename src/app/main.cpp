@@ -4,9 +4,23 @@
 #include "ofAppRunner.h"
 #include "data_folder.h"
 #include "ofLog.h"
+#include "ofQuitSignals.h"
+
+namespace {
+const char* const kNoDisplay = "No window could be opened: is there a display?";
+}  // namespace
 
 int main() {
+  // Before any thread starts, so that all of them share the dispositions.
+  ofHandleQuitSignals();
   useDataFolder();
+
+  // Nothing else starts without a display: no JACK client, no thread, so the answer comes at once
+  // whatever the sound system does.
+  if (!ofDisplayAnswers()) {
+    ofLogError() << kNoDisplay;
+    return 1;
+  }
 
   // The application first, and what its start-up reads begun: asking the JACK server for the MIDI
   // clients and the device list, and reading the files, then run while the window opens instead of
@@ -22,7 +36,7 @@ int main() {
   settings.windowMode = OF_WINDOW;
   auto window = ofCreateWindow(settings);
   if (!window) {
-    ofLogError() << "No window could be opened: is there a display?";
+    ofLogError() << kNoDisplay;
     return 1;
   }
 

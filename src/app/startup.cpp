@@ -1,14 +1,17 @@
 // The application's life from the framework's first call to its last: setup, the end of the splash
 // (initAfterSettingsLoad) and exit. Everything here runs on the main thread, except readStartupFiles.
 
+#include <thread>
 #include <utility>
 
 #include "interface_fonts.h"
+#include "jackClientGate.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "ofDataPath.h"
 #include "ofElapsedTime.h"
 #include "ofLog.h"
+#include "soundDevices.h"
 #include "systemTextFont.h"
 #include "window_geometry.h"
 
@@ -80,7 +83,15 @@ void ofApp::startReadingAhead() {
   // decoding and a question to fontconfig: all run while the window opens.
   midiIn.makeClientAhead();
   midiOut.makeClientAhead();
-  audioDevicesListedAhead = std::async(std::launch::async, [this] { return soundStream.getDeviceList(); });
+  // Detached and touching nothing of the application: a server that stopped answering holds this
+  // thread, not the quit (setup waits for the list only so long).
+  std::promise<std::vector<ofSoundDevice>> listing;
+  audioDevicesListedAhead = listing.get_future();
+  std::thread([listing = std::move(listing)]() mutable {
+    // The listing opens and closes JACK clients of its own, one at a time with the MIDI clients'.
+    const std::lock_guard<std::timed_mutex> gate(jackClientGate());
+    listing.set_value(listSoundDevices(ofSoundDevice::Api::DEFAULT));
+  }).detach();
   startupFilesAhead = std::async(std::launch::async, &ofApp::readStartupFiles);
 }
 

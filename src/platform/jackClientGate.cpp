@@ -5,6 +5,9 @@
 
 namespace {
 thread_local int closingWholeClients = 0;
+thread_local std::atomic<bool>* watchingNewClients = nullptr;
+
+void raise(void* loss) { static_cast<std::atomic<bool>*>(loss)->store(true); }
 }  // namespace
 
 std::timed_mutex& jackClientGate() {
@@ -14,6 +17,20 @@ std::timed_mutex& jackClientGate() {
 
 JackClosingWholeClient::JackClosingWholeClient() { ++closingWholeClients; }
 JackClosingWholeClient::~JackClosingWholeClient() { --closingWholeClients; }
+
+JackWatchingNewClients::JackWatchingNewClients(std::atomic<bool>& loss) { watchingNewClients = &loss; }
+JackWatchingNewClients::~JackWatchingNewClients() { watchingNewClients = nullptr; }
+
+void jackRaiseOnServerLoss(jack_client_t* client, std::atomic<bool>& loss) { jack_on_shutdown(client, raise, &loss); }
+
+// Stands in for libjack's own for the whole program and calls it; see JackWatchingNewClients.
+extern "C" int jack_activate(jack_client_t* client) {
+  using Activate = int (*)(jack_client_t*);
+  static const auto libjackActivate = reinterpret_cast<Activate>(dlsym(RTLD_NEXT, "jack_activate"));
+  if (libjackActivate == nullptr) return -1;
+  if (watchingNewClients != nullptr) jackRaiseOnServerLoss(client, *watchingNewClients);
+  return libjackActivate(client);
+}
 
 // Stands in for libjack's own for the whole program and calls it; see JackClosingWholeClient.
 extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port) {

@@ -13,9 +13,16 @@
 // client has been deactivated: for code that closes a client through a library (RtMidi) that unregisters
 // its ports first.
 
+#include <jack/jack.h>
+
+#include <atomic>
+#include <chrono>
 #include <mutex>
 
 std::timed_mutex& jackClientGate();
+
+// How long the main thread waits for an answer from a JACK server before it goes on without one.
+constexpr std::chrono::milliseconds kJackAnswerWait{1000};
 
 class JackClosingWholeClient {
  public:
@@ -24,3 +31,20 @@ class JackClosingWholeClient {
   JackClosingWholeClient(const JackClosingWholeClient&) = delete;
   JackClosingWholeClient& operator=(const JackClosingWholeClient&) = delete;
 };
+
+// A server that has gone (killed, crashed) leaves its clients in this process unusable: libjack crashes
+// when one of them is closed or given a port afterwards. A ServerLoss is raised by libjack's shutdown
+// notice; a client whose server has gone is let go of without closing it (its memory stays taken).
+//
+// Inside a JackWatchingNewClients on a thread, each client that thread activates gets `loss` raised
+// when its server goes: for code that opens clients through a library (RtMidi) that does not hand
+// them out. `loss` must outlive the clients.
+class JackWatchingNewClients {
+ public:
+  explicit JackWatchingNewClients(std::atomic<bool>& loss);
+  ~JackWatchingNewClients();
+  JackWatchingNewClients(const JackWatchingNewClients&) = delete;
+  JackWatchingNewClients& operator=(const JackWatchingNewClients&) = delete;
+};
+// Raises `loss` when the client's server goes; the client must not be active yet.
+void jackRaiseOnServerLoss(jack_client_t* client, std::atomic<bool>& loss);

@@ -20,13 +20,17 @@ struct JackServerHold {
     jack_set_error_function([](const char*) {});
     jack_status_t status{};
     client = jack_client_open("cutgraph-probe", JackNoStartServer, &status);
+    if (client) jackRaiseOnServerLoss(client, serverLost);
   }
   JackServerHold(const JackServerHold&) = delete;
   JackServerHold& operator=(const JackServerHold&) = delete;
   ~JackServerHold() {
-    if (client) jack_client_close(client);
+    // Closing a client whose server has gone crashes libjack: such a one stays taken.
+    if (client && !serverLost) jack_client_close(client);
   }
   jack_client_t* client = nullptr;
+  // Raised by libjack's thread of the client; kept for ever with the client should the server go.
+  std::atomic<bool>& serverLost = *new std::atomic<bool>(false);
 };
 
 }  // namespace
@@ -89,11 +93,15 @@ std::optional<Result> MidiPort::answer(Ask ask, std::chrono::milliseconds wait) 
 }
 
 RtMidi* MidiPort::made(State& state) {
+  if (state.midi && state.serverLost->load()) letGo(state);
   if (state.midi || !state.make) return state.midi.get();
   const std::lock_guard<std::timed_mutex> gate(jackClientGate());
   std::optional<JackServerHold> server;
   if (midiApiToUse() == RtMidi::UNIX_JACK && !server.emplace().client) return nullptr;
   try {
+    // A new client, of a server that is there: told apart from the last one's loss.
+    state.serverLost = new std::atomic<bool>(false);
+    const JackWatchingNewClients watching(*state.serverLost);
     Owned midi = state.make();
     // With a handler set RtMidi reports through it instead of printing and throwing.
     midi->setErrorCallback(&MidiPort::onError, &state);
@@ -110,9 +118,18 @@ RtMidi* MidiPort::made(State& state) {
 
 void MidiPort::letGo(State& state) {
   if (!state.midi) return;
+  if (state.serverLost->load()) {
+    // Closing it would crash libjack: it stays taken, with its flag.
+    static_cast<void>(state.midi.release());
+    state.serverLost = &state.noClientLost;
+    return;
+  }
   const std::lock_guard<std::timed_mutex> gate(jackClientGate());
   const JackClosingWholeClient closing;
   state.midi.reset();
+  // Closed: libjack no longer raises it.
+  if (state.serverLost != &state.noClientLost) delete state.serverLost;
+  state.serverLost = &state.noClientLost;
 }
 
 void MidiPort::startMaking() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boundedWorker.h"
+#include "jackClientGate.h"
 
 // The ALSA sequencer where the system has one, else JACK MIDI (machines without sound hardware).
 RtMidi::Api midiApiToUse();
@@ -95,7 +96,7 @@ class MidiPort {
 
   // How long a call waits for the client's thread: for an answer, and for a closing (quitting waits
   // for closings, and takes under a second).
-  static constexpr std::chrono::milliseconds kAnswerWait{1000};
+  static constexpr std::chrono::milliseconds kAnswerWait = kJackAnswerWait;
   static constexpr std::chrono::milliseconds kCloseWait{250};
 
  private:
@@ -108,6 +109,10 @@ class MidiPort {
     Owned midi{nullptr, nullptr};  // null until made
     // Set by RtMidi's error handler, which reports instead of throwing; RtMidi may call it on its threads.
     std::atomic<bool> errorSeen{false};
+    // Raised by libjack's thread when the client's server has gone (jackClientGate.h). One per client
+    // made, as libjack may raise it while the client lives; noClientLost while there is none.
+    std::atomic<bool> noClientLost{false};
+    std::atomic<bool>* serverLost = &noClientLost;
   };
   static RtMidi* made(State& state);
   static void letGo(State& state);

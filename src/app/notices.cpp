@@ -62,13 +62,16 @@ void ofApp::drawBriefNotice() {
     return;
   }
   const ImGuiIO& io = ImGui::GetIO();
-  // Below the menu bar, clear of the curve's centre where the eyes are.
-  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, static_cast<float>(windowTopY + uiScale)), ImGuiCond_Always,
-                          ImVec2(0.5f, 0.0f));
+  // Below the status line at the top, clear of the notices in the middle.
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, static_cast<float>(windowTopY + 3 * uiScale)),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+  // One line high: the theme's smallest window is taller.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
                                  ImGuiWindowFlags_NoInputs;
   if (ImGui::Begin("##briefNotice", nullptr, flags)) ImGui::TextUnformatted(briefNotice.c_str());
   ImGui::End();
+  ImGui::PopStyleVar();
 }

@@ -505,7 +505,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void saveSession(const HistorySnapshot& copies);
   // Asks for a session file and stores what it holds into the history through storeHistory.
   void openSession();
-  // The last chosen file's name, shown by the session bar: text, never a format string.
+  // The name of the session file the history was last saved to or read from, shown by the session
+  // bar: text, never a format string.
   std::string sessionName = "-";
 
   // ---------------------------------------------------------------------------------------------

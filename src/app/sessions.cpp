@@ -52,7 +52,8 @@ void ofApp::saveSession(const HistorySnapshot& copies) {
     if (!chosen.error.empty()) tellUser("Session NOT saved: " + chosen.error + ".");
     return;
   }
-  // The dialog has given a name without the extension its extension, and asked before replacing.
+  // The dialog has already added the extension to a name without it, and asked before replacing that
+  // file.
   const std::string path = chosen.getPath();
   std::string problem;
   if (!writeFileAtomically(path, writeSessionBytes(copies), &problem)) {
@@ -75,7 +76,7 @@ void ofApp::openSession() {
   std::string bytes, problem;
   switch (readChosenFile(chosen.getPath(), bytes, problem)) {
     case ChosenFile::kUnreadable:
-      tellUser("Session NOT opened: " + chosen.getPath() + " cannot be read (" + problem + ").");
+      tellUser("Session NOT opened: " + chosen.getPath() + ": " + problem + ".");
       return;
     case ChosenFile::kNotASession:
       ofLogNotice() << "NOT A SESSION FILE!";

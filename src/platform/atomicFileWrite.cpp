@@ -41,7 +41,7 @@ std::string finalTarget(const std::string& path) {
     if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
     std::string pointsTo(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
     const ssize_t length = readlink(target.c_str(), pointsTo.data(), pointsTo.size());
-    if (length < 0) return target;  // gone since: the write makes a plain file there
+    if (length <= 0) return target;  // gone since: the write makes a plain file there
     pointsTo.resize(static_cast<size_t>(length));
     target = pointsTo.front() == '/' ? pointsTo : folderOf(target) + "/" + pointsTo;
   }

@@ -273,8 +273,8 @@ TEST_F(Sessions, OtherFilesLeaveTheHistoryAndItsNameAsTheyAre) {
     std::string told;
   } files[] = {
       {"notes.cgs", "NOT A SESSION FILE: " + folder.file("notes.cgs") + " is not a Cutgraph session"},
-      {"folder.cgs", folder.file("folder.cgs") + " cannot be read (not a regular file)"},
-      {"gone.cgs", folder.file("gone.cgs") + " cannot be read (the file is missing)"},
+      {"folder.cgs", "Session NOT opened: " + folder.file("folder.cgs") + ": not a regular file."},
+      {"gone.cgs", "Session NOT opened: " + folder.file("gone.cgs") + ": the file is missing."},
   };
   for (const auto& file : files) {
     app->userNotices.clear();

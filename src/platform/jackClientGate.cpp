@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <jack/jack.h>
 
+#include <deque>
+
 namespace {
 thread_local int closingWholeClients = 0;
 thread_local std::atomic<bool>* watchingNewClients = nullptr;
@@ -17,6 +19,13 @@ std::timed_mutex& jackClientGate() {
 
 JackClosingWholeClient::JackClosingWholeClient() { ++closingWholeClients; }
 JackClosingWholeClient::~JackClosingWholeClient() { --closingWholeClients; }
+
+std::atomic<bool>& newJackServerLossFlag() {
+  static std::mutex guard;
+  static std::deque<std::atomic<bool>> flags;  // a deque keeps each flag where it is as it grows
+  const std::lock_guard<std::mutex> lock(guard);
+  return flags.emplace_back(false);
+}
 
 JackWatchingNewClients::JackWatchingNewClients(std::atomic<bool>& loss) { watchingNewClients = &loss; }
 JackWatchingNewClients::~JackWatchingNewClients() { watchingNewClients = nullptr; }

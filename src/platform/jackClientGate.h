@@ -46,5 +46,9 @@ class JackWatchingNewClients {
   JackWatchingNewClients(const JackWatchingNewClients&) = delete;
   JackWatchingNewClients& operator=(const JackWatchingNewClients&) = delete;
 };
+// A new flag for JackWatchingNewClients or jackRaiseOnServerLoss, lowered. Flags are kept for the
+// program's life: libjack holds the address with the client, and a closed client's registration may
+// be taken up again by a later client (jackShutdownGuard.cpp).
+std::atomic<bool>& newJackServerLossFlag();
 // Raises `loss` when the client's server goes; the client must not be active yet.
 void jackRaiseOnServerLoss(jack_client_t* client, std::atomic<bool>& loss);

@@ -29,8 +29,8 @@ struct JackServerHold {
     if (client && !serverLost) jack_client_close(client);
   }
   jack_client_t* client = nullptr;
-  // Raised by libjack's thread of the client; kept for ever with the client should the server go.
-  std::atomic<bool>& serverLost = *new std::atomic<bool>(false);
+  // Raised by libjack's thread of the client.
+  std::atomic<bool>& serverLost = newJackServerLossFlag();
 };
 
 }  // namespace
@@ -100,7 +100,7 @@ RtMidi* MidiPort::made(State& state) {
   if (midiApiToUse() == RtMidi::UNIX_JACK && !server.emplace().client) return nullptr;
   try {
     // A new client, of a server that is there: told apart from the last one's loss.
-    state.serverLost = new std::atomic<bool>(false);
+    state.serverLost = &newJackServerLossFlag();
     const JackWatchingNewClients watching(*state.serverLost);
     Owned midi = state.make();
     // With a handler set RtMidi reports through it instead of printing and throwing.
@@ -119,16 +119,13 @@ RtMidi* MidiPort::made(State& state) {
 void MidiPort::letGo(State& state) {
   if (!state.midi) return;
   if (state.serverLost->load()) {
-    // Closing it would crash libjack: it stays taken, with its flag.
+    // Closing it would crash libjack: it stays taken.
     static_cast<void>(state.midi.release());
-    state.serverLost = &state.noClientLost;
-    return;
+  } else {
+    const std::lock_guard<std::timed_mutex> gate(jackClientGate());
+    const JackClosingWholeClient closing;
+    state.midi.reset();
   }
-  const std::lock_guard<std::timed_mutex> gate(jackClientGate());
-  const JackClosingWholeClient closing;
-  state.midi.reset();
-  // Closed: libjack no longer raises it.
-  if (state.serverLost != &state.noClientLost) delete state.serverLost;
   state.serverLost = &state.noClientLost;
 }
 

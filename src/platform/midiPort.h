@@ -109,8 +109,8 @@ class MidiPort {
     Owned midi{nullptr, nullptr};  // null until made
     // Set by RtMidi's error handler, which reports instead of throwing; RtMidi may call it on its threads.
     std::atomic<bool> errorSeen{false};
-    // Raised by libjack's thread when the client's server has gone (jackClientGate.h). One per client
-    // made, as libjack may raise it while the client lives; noClientLost while there is none.
+    // Raised by libjack's thread when the client's server has gone (jackClientGate.h): one per client
+    // made; noClientLost while there is none.
     std::atomic<bool> noClientLost{false};
     std::atomic<bool>* serverLost = &noClientLost;
   };

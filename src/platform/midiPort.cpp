@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <mutex>
 #include <optional>
 
 #include "jackClientGate.h"
@@ -119,8 +120,11 @@ RtMidi* MidiPort::made(State& state) {
 void MidiPort::letGo(State& state) {
   if (!state.midi) return;
   if (state.serverLost->load()) {
-    // Closing it would crash libjack: it stays taken.
-    static_cast<void>(state.midi.release());
+    // Closing it would crash libjack: it stays taken, where the program can still reach it.
+    static std::mutex guard;
+    static std::vector<RtMidi*> clientsOfLostServers;
+    const std::lock_guard<std::mutex> lock(guard);
+    clientsOfLostServers.push_back(state.midi.release());
   } else {
     const std::lock_guard<std::timed_mutex> gate(jackClientGate());
     const JackClosingWholeClient closing;

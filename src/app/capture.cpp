@@ -114,7 +114,7 @@ void ofApp::appendEntry(int crossfader, double jogTicks) {
 
 void ofApp::countCut(int crossfader) {
   // Cuts count while paused too: the counter shows the hands, not the recording.
-  if (crossfader != prevCrossfaderState.load() && crossfader == 0) cutCount.fetch_add(1);
+  if (crossfader != prevCrossfaderState.load() && crossfader == kCrossfaderClosed) cutCount.fetch_add(1);
   prevCrossfaderState.store(crossfader);
 }
 

@@ -50,7 +50,7 @@ void ofApp::refreshCurveColours() {
 }
 
 ofFloatColor ofApp::curvePointColour(int crossfader, float velocity) const {
-  const bool closed = xfaderCutsActive && (invertCuts ? crossfader == 127 : crossfader == 0);
+  const bool closed = xfaderCutsActive && entryIsClosed(crossfader, invertCuts);
   if (!colorVelocity) {
     if (closed) return ofFloatColor(closedColorRgb[0], closedColorRgb[1], closedColorRgb[2], closedAlphaCache);
     return ofFloatColor(waveColorRgb[0], waveColorRgb[1], waveColorRgb[2], 1.0f);

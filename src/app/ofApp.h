@@ -284,7 +284,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   MidiMessageRing midiMessages;
   // 127 open, 0 closed. Written by the MIDI input and the audio thread (the last writer wins), read by
   // the main thread: an atomic.
-  std::atomic<int> crossfaderState{127};
+  std::atomic<int> crossfaderState{kCrossfaderOpen};
   // The settings as the interface and the settings file know them: main thread only. The MIDI and the
   // audio thread read the copies in midiInputShared instead.
   int xfaderChannel = 0;

@@ -221,7 +221,7 @@ void ofApp::sessionStatus(const std::string& title) {
     ImGui::SetTooltip("If this value is reversed, toggle the 'Invert X-fader Input' option in Preferences.");
   }
   ImGui::SameLine(0, 0);
-  ImGui::TextUnformatted(crossfaderState.load() != 0 ? "Open" : "Closed");
+  ImGui::TextUnformatted(crossfaderState.load() != kCrossfaderClosed ? "Open" : "Closed");
 }
 
 void ofApp::playbackModifiers() {

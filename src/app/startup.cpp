@@ -109,7 +109,7 @@ void ofApp::initAfterSettingsLoad() {
   visibleSamples = 1968;
   windowTopY = uiScale + 18;
   zoomFactorPrev = 0;  // the next update computes visibleSamples from zoomFactor
-  crossfaderState = 127;
+  crossfaderState = kCrossfaderOpen;
   prevCrossfaderState = 0;
   // The devices last, so their callbacks find the values above in place.
   openMidiInputAtStart();

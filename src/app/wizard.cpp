@@ -134,7 +134,7 @@ int testCrossfaderPolarity(ofApp& app) {
   app.wizardPolarityUntested = !app.wizardHeardCrossfader;
   if (app.wizardPolarityUntested) {
     ofLogNotice() << kPolarityUntested;
-  } else if (app.crossfaderState.load() != 0) {
+  } else if (app.crossfaderState.load() != kCrossfaderClosed) {
     app.invertXfader = !app.invertXfader;
   }
   return 7;

@@ -47,6 +47,7 @@
 #include "ofxMidi.h"
 #include "ofxXmlSettings.h"
 #include "published.h"
+#include "settings_numbers.h"
 #include "window_geometry.h"
 
 class ofApp : public ofBaseApp, public ofxMidiListener {
@@ -213,7 +214,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int outLeftChannel = 1;
   int outRightChannel = 2;
   // What the stream asks for; after every opening, what it really runs at (a JACK server fixes both),
-  // with the buffer size held to the decoder block's 512 frames.
+  // with the buffer size held to kMaxDecoderFrames.
   unsigned int streamSampleRate = 44100;
   unsigned int streamBufferSize = 128;
   bool onboardAudioOut = true;
@@ -221,7 +222,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::string vinylLabel;
   bool seratoSelected = true;
   bool traktorSelected = false;
-  // Frames per decoder call as the decoder was last set up: 1 to 512, so a block always fits
+  // Frames per decoder call as the decoder was last set up: 1 to kMaxDecoderFrames, so a block always fits
   // decoderInput. audioIn decodes a longer device buffer in blocks of this many frames. Written on the
   // main thread after each decoder set-up, read by the audio thread: an atomic.
   std::atomic<unsigned int> decoderSetupFrames{256};
@@ -346,6 +347,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // update()'s history steps: at most kTrimsPerFrame trims, telling the user of entries the full ring
   // could not take; then the zoom.
   void trimHistory();
+  // Main thread: the entries the history keeps once trimmed, 1000 fewer than maxHistory so the audio
+  // thread has room to append between frames; 0 when maxHistory is smaller.
+  size_t keptHistory() const;
   void updateVisibleSamples();
   // Frames the decoder takes per call: decoderSetupFrames, held to what decoderInput can take. One
   // history entry stands for this many frames, in capture and in the replay alike.
@@ -361,12 +365,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Main thread. All seven queues, in step, as they stand now (saving a session).
   void copyHistory(HistorySnapshot& out);
   // Main thread. Opening a session: each queue's entries from the oldest on take the snapshot's values,
-  // at most maxHistory - 1000 of them; the queues keep their lengths.
+  // at most keptHistory() of them; the queues keep their lengths.
   void storeHistory(const HistorySnapshot& in);
   // Main thread: zeros in an entry of every queue but the beat grid.
   void zeroEntry(uint64_t entry);
 
-  static constexpr int kMaxDecoderFrames = 512;
   static constexpr int kMinVisibleSamples = 984;
   static constexpr int kMaxVisibleSamples = 8872;
   static constexpr size_t kTrimsPerFrame = 100;

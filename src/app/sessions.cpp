@@ -52,7 +52,7 @@ void ofApp::openSession() {
     tellUser("Session NOT opened: could not read " + chosen.getPath());
     return;
   }
-  const SessionRead file = readSessionBytes(bytes, static_cast<size_t>(std::max(0, maxHistory - 1000)));
+  const SessionRead file = readSessionBytes(bytes, keptHistory());
   if (!file.isSession) {
     ofLogNotice() << "NOT A SESSION FILE!";
     sessionName = "-";

@@ -55,7 +55,7 @@ const SettingKey kSettingKeys[] = {
     {"SETTINGS:RIGHTOUT", &ofApp::outRightChannel, "2", kChannelNumber},
     {"SETTINGS:FORMAT", &ofApp::vinylLabel, "Serato"},
     {"SETTINGS:SAMPLERATE", &ofApp::streamSampleRate, "44100", {8000, 768000, true}},
-    {"SETTINGS:BUFFERSIZE", &ofApp::streamBufferSize, "128", {0, 512}},
+    {"SETTINGS:BUFFERSIZE", &ofApp::streamBufferSize, "128", {0, kMaxDecoderFrames}},
     {"SETTINGS:PLAYBACKENABLED", &ofApp::audioPlaybackEnabled, "0"},
     {"SETTINGS:ONBOARDAUDIOOUT", &ofApp::onboardAudioOut, "1"},
     {"SETTINGS:MIDIDEVICE", &ofApp::midiDeviceName, "n/a"},

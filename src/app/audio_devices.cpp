@@ -18,7 +18,6 @@ namespace {
 
 constexpr unsigned int kRateForZero = 44100;
 constexpr unsigned int kTraktorZ2Rate = 48000;
-const char* const kTraktorZ2 = "Traktor Kontrol Z2";
 // A timecode pair needs two input channels.
 constexpr unsigned int kFewestInputChannels = 2;
 

@@ -70,7 +70,7 @@ void ofApp::drawCurve(const CurveWindow& window, float baseline) {
   frame.baseline = curveBaseline = baseline;
   frame.divisor = curveDivisor = jogWheelMode ? 28.7f : 5.6f;
   frame.autoScale = vertScalingAuto;
-  frame.bandMargin = (static_cast<float>(ofGetHeight()) - 1.3f * static_cast<float>(uiScale)) * 0.0125f;
+  frame.bandMargin = (static_cast<float>(ofGetHeight()) - menuBarHeight()) * 0.0125f;
   rangeMinInt = -1;
   rangeMaxInt = 1;
   if (window.viewIsEmpty()) return;

@@ -23,7 +23,7 @@ void ofApp::drawXfader(const CurveWindow& window, const CurveFrame& frame) {
   ofBeginShape();
   avgPending = false;
 
-  const float laneBottom = 0.95f * (static_cast<float>(ofGetHeight()) - 1.3f * static_cast<float>(uiScale));
+  const float laneBottom = 0.95f * (static_cast<float>(ofGetHeight()) - menuBarHeight());
   const float laneHeight = static_cast<float>(ofGetHeight()) * 0.055f;
   const ofColor markColour(cutMarkerColor, 255);
   bool markerGateOpen = false;

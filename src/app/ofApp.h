@@ -52,6 +52,9 @@
 
 class ofApp : public ofBaseApp, public ofxMidiListener {
  public:
+  // The mixer that the program treats apart: it runs at 48 kHz only, and without audio playback its
+  // crossfader comes through a DVS's MIDI.
+  static constexpr const char* kTraktorZ2 = "Traktor Kontrol Z2";
   // A mixer preset of the setup wizard's table.
   struct djMixer {
     std::string modelName;
@@ -712,6 +715,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void disableButton(bool disabled, float hue, float saturation, float value, float alpha);
   // An interface style colour from an 8-bit colour and an alpha from 0 to 1.
   static ImVec4 styleColour(const ofColor& colour, float alpha);
+  // The main menu bar's height in pixels, which the screens below it leave free.
+  float menuBarHeight() const;
   int uiScale = 10;
   int themePreset = 0;
   int lineWidth = 3;
@@ -755,7 +760,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::array<djMixer, 7> mixerPresets;
   // Only its MIDI port and crossfader controller are used: a DVS's MIDI for the Traktor Kontrol Z2, which
   // reaches this program through the ALSA sequencer's own router port.
-  djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Midi Through Port-0", 5, 40, 3, 4, 5, 6, 1, 2};
+  djMixer defaultMixer{kTraktorZ2, kTraktorZ2, "Midi Through Port-0", 5, 40, 3, 4, 5, 6, 1, 2};
   int pickList_current = -1;         // the mixer list's row, -1 none; kept while the program runs
   int wizardDecoderChoice = -1;      // the record choice the record page last set the decoder up for
   bool wizardHeardCrossfader = false;  // a crossfader message arrived since the mixer was chosen

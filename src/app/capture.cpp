@@ -68,8 +68,8 @@ void ofApp::audioIn(float* input, int bufferSize, int nChannels) {
 void ofApp::captureBlock() {
   // One look at the flag for the whole block, so a pause pressed meanwhile cannot feed the decoder a
   // block whose entry is then left out (or the other way round).
-  const bool isPaused = paused.load();
-  pausedSnapshot.store(isPaused);
+  pausedSnapshot.store(paused.load());
+  const bool isPaused = pausedSnapshot.load();
   if (!isPaused) timecodeReader.update(decoderInput);
 
   crossfaderFromMessages();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <type_traits>
 #include <utility>
 
 #include "maxiSettings.h"
@@ -24,9 +23,8 @@ constexpr unsigned int kFewestInputChannels = 2;
 // Frames the decoder converts per call for a stream that delivers buffers of `frames`: the whole buffer
 // while it fits the decoder's input block, else the block, and audioIn decodes the buffer in pieces.
 unsigned int decoderFramesFor(unsigned int frames) {
-  constexpr unsigned int blockFrames = std::extent_v<decltype(ofApp::decoderInput)> / 2;
   if (frames == 0) return soundBufferSize(0);
-  return std::min(frames, blockFrames);
+  return std::min(frames, static_cast<unsigned int>(kMaxDecoderFrames));
 }
 
 }  // namespace

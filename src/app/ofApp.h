@@ -465,7 +465,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool fullscreen = false;
 
   // ---------------------------------------------------------------------------------------------
-  // Settings file (settings.cpp). Main thread only.
+  // Settings file (settings.cpp; its keys, defaults and ranges in settings_keys.h). Main thread only.
   void loadSettings();
   void saveXmlPressed();
   // The setup wizard's "Continue Without Saving": records only that the wizard has run.
@@ -708,7 +708,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float pitchSmoothed = 1.0f;
 
   // ---------------------------------------------------------------------------------------------
-  // Themes and interface scale (themes.cpp; the scale rule in ui_scale.cpp). Main thread only.
+  // Themes and interface scale (themes.cpp; the scale rule and the menu bar height in ui_scale.cpp).
+  // Main thread only.
   void setUITheme();
   void setCGtheme();
   // Pushes two style colours (three when disabled is false) and one style value; the caller pops them.

@@ -153,7 +153,9 @@ TEST(FontFileCheck, OnlyWholeFontsPass) {
   }
   ASSERT_EQ(mkfifo(dir.file("fifo.ttf").c_str(), 0600), 0);
   EXPECT_FALSE(ofFontFileIsUsable(dir.file("fifo.ttf"), ranges, why));
+  EXPECT_EQ(why, "not a regular file");
   EXPECT_FALSE(ofFontFileIsUsable(dir.file("missing.ttf"), ranges, why));
+  EXPECT_EQ(why, "the file is missing");
   ofTrueTypeFont loaded;
   EXPECT_FALSE(loaded.load(dir.file("fifo.ttf"), 10));
 }

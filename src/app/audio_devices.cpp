@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <type_traits>
 #include <utility>
 
 #include "maxiSettings.h"
@@ -18,16 +17,14 @@ namespace {
 
 constexpr unsigned int kRateForZero = 44100;
 constexpr unsigned int kTraktorZ2Rate = 48000;
-const char* const kTraktorZ2 = "Traktor Kontrol Z2";
 // A timecode pair needs two input channels.
 constexpr unsigned int kFewestInputChannels = 2;
 
 // Frames the decoder converts per call for a stream that delivers buffers of `frames`: the whole buffer
 // while it fits the decoder's input block, else the block, and audioIn decodes the buffer in pieces.
 unsigned int decoderFramesFor(unsigned int frames) {
-  constexpr unsigned int blockFrames = std::extent_v<decltype(ofApp::decoderInput)> / 2;
   if (frames == 0) return soundBufferSize(0);
-  return std::min(frames, blockFrames);
+  return std::min(frames, static_cast<unsigned int>(kMaxDecoderFrames));
 }
 
 }  // namespace

@@ -329,13 +329,3 @@ void ofSoundStream::reportXruns() {
     ofLogWarning(kModule, "stream over/underflow detected");
   }
 }
-
-namespace {
-ofSoundStream& defaultSoundStream() {
-  static ofSoundStream stream;
-  return stream;
-}
-}  // namespace
-
-void ofSoundStreamStop() { defaultSoundStream().stop(); }
-void ofSoundStreamClose() { defaultSoundStream().close(); }

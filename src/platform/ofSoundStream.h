@@ -168,8 +168,3 @@ class ofSoundStream {
 std::vector<ofSoundDevice> ofMatchingSoundDevices(const std::vector<ofSoundDevice>& devices, const std::string& name,
                                                   unsigned int inChannels = UINT_MAX,
                                                   unsigned int outChannels = UINT_MAX);
-
-// The framework's own default stream, which this program never sets up; they never touch an
-// ofSoundStream object of the program.
-void ofSoundStreamStop();
-void ofSoundStreamClose();

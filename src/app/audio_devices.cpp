@@ -225,7 +225,23 @@ void ofApp::followRunningStream() {
   }
 }
 
+void ofApp::followStreamChanges() {
+  if (soundStream.isSettingUp() || !soundStream.isOpen()) return;
+  // A JACK server changes its buffer size whenever a client asks for another latency; the decoder's
+  // block follows, and meanwhile audioIn gathers or splits buffers into the old block's size.
+  if (decoderFramesFor(soundStream.getBufferSize()) != decoderSetupFrames.load() ||
+      soundStream.getSampleRate() != decoderSampleRate) {
+    followRunningStream();
+  }
+  const ofSoundStream::DeviceChange change = soundStream.takeDeviceChange();
+  const ofSoundDevice* device = streamSettings.getInDevice();
+  const std::string which = "The audio device \"" + (device != nullptr ? device->name : audioDeviceName) + "\"";
+  if (change.left) tellUser(which + " has gone. Capture waits until it is back; the history is kept and can be saved.");
+  if (change.back) tellUser(which + " is back; capture goes on.");
+}
+
 void ofApp::keepStreamAlive() {
+  followStreamChanges();
   const uint64_t now = ofGetElapsedTimeMillis();
   if (soundStream.takeServerLoss()) {
     streamServerLost = true;

@@ -170,6 +170,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // the JACK MIDI ports) again once a server answers (a try every kDeviceLookMillis); capture and the
   // history wait meanwhile.
   void keepStreamAlive();
+  // keepStreamAlive: the decoder follows the buffer size and rate the server changed under the stream,
+  // and the user is told when the chosen device goes and when it is back (the stream connects it again).
+  void followStreamChanges();
   // exit, once the stream is closed: one log line with the worst audioIn and audioOut call and the
   // buffers the interface reported late, over the whole run, as the sound stream measured them.
   void logBufferTimes();

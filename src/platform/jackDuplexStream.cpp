@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr std::chrono::milliseconds kWatchInterval{500};
+
+}  // namespace
+
 JackDuplexStream::JackDuplexStream(const std::string& name, unsigned int inChannels, unsigned int outChannels,
                                    Callback callback, void* user)
     : callback_(callback), user_(user) {
@@ -33,6 +39,7 @@ JackDuplexStream::JackDuplexStream(const std::string& name, unsigned int inChann
   jack_set_sample_rate_callback(client_, &JackDuplexStream::onSampleRate, this);
   jack_set_xrun_callback(client_, &JackDuplexStream::onXrun, this);
   jack_set_port_registration_callback(client_, &JackDuplexStream::onPortRegistration, this);
+  jack_set_client_registration_callback(client_, &JackDuplexStream::onClientRegistration, this);
   jack_on_shutdown(client_, &JackDuplexStream::onShutdown, this);
 }
 
@@ -124,9 +131,17 @@ int JackDuplexStream::onXrun(void* stream) {
   return 0;
 }
 
-void JackDuplexStream::onPortRegistration(unsigned int /*port*/, int /*registered*/, void* arg) {
+void JackDuplexStream::onPortRegistration(unsigned int /*port*/, int /*registered*/, void* stream) {
+  static_cast<JackDuplexStream*>(stream)->wakeWatcher();
+}
+
+void JackDuplexStream::onClientRegistration(const char* /*client*/, int /*registered*/, void* stream) {
+  static_cast<JackDuplexStream*>(stream)->wakeWatcher();
+}
+
+void JackDuplexStream::wakeWatcher() {
   // Only notes it: asking the server about ports from its own notification would wait on itself.
-  auto& stream = *static_cast<JackDuplexStream*>(arg);
+  auto& stream = *this;
   {
     const std::lock_guard<std::mutex> lock(stream.watchMutex_);
     stream.portsChanged_ = true;
@@ -148,7 +163,9 @@ bool JackDuplexStream::devicePresent() const {
 void JackDuplexStream::watchDevice() {
   std::unique_lock<std::mutex> lock(watchMutex_);
   for (;;) {
-    watchWake_.wait(lock, [this] { return stopWatching_ || portsChanged_; });
+    // A notification can come before the server's port list shows the change, so the device is also
+    // looked at now and then without one.
+    watchWake_.wait_for(lock, kWatchInterval, [this] { return stopWatching_ || portsChanged_; });
     if (stopWatching_) return;
     portsChanged_ = false;
     lock.unlock();

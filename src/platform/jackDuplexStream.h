@@ -10,6 +10,7 @@
 // the stream never waits on the server for that. Every other method may be called from any thread.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -59,7 +60,9 @@ class JackDuplexStream {
   static int onSampleRate(unsigned int rate, void* stream);
   static int onXrun(void* stream);
   static void onPortRegistration(unsigned int port, int registered, void* stream);
+  static void onClientRegistration(const char* client, int registered, void* stream);
   static void onShutdown(void* stream);
+  void wakeWatcher();  // JACK's notification thread
 
   bool registerPorts(unsigned int inChannels, unsigned int outChannels);
   void watchDevice();  // the wiring thread

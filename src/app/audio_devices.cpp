@@ -229,9 +229,11 @@ void ofApp::followStreamChanges() {
   if (soundStream.isSettingUp() || !soundStream.isOpen()) return;
   // A JACK server changes its buffer size whenever a client asks for another latency; the decoder's
   // block follows, and meanwhile audioIn gathers or splits buffers into the old block's size.
-  if (decoderFramesFor(soundStream.getBufferSize()) != decoderSetupFrames.load() ||
-      soundStream.getSampleRate() != decoderSampleRate) {
+  const unsigned int frames = soundStream.getBufferSize();
+  if (decoderFramesFor(frames) != decoderSetupFrames.load() || soundStream.getSampleRate() != decoderSampleRate) {
     followRunningStream();
+    ofLogNotice("audio device") << "the server runs buffers of " << frames << " frames now; the decoder takes blocks of "
+                                << decoderSetupFrames.load();
   }
   const ofSoundStream::DeviceChange change = soundStream.takeDeviceChange();
   const ofSoundDevice* device = streamSettings.getInDevice();

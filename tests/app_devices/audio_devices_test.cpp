@@ -316,3 +316,55 @@ TEST_F(AudioDevices, ServerThatStopsIsToldKeepsTheHistoryAndTheStreamComesBackWi
   EXPECT_TRUE(waitUntil([&] { return app->buffers > 5; }));
   EXPECT_TRUE(app->audioOpenProblem.empty());
 }
+
+// The listing counts a look-alike's ports as the device's ("system" 4 in, 4 out beside "system-usb");
+// the opening at start-up finds only the device's own and says so.
+TEST_F(AudioDevices, ALookAlikeBesideTheDeviceMakesTheOpeningAtStartUpFailWithItsReason) {
+  startServer(48000);
+  addDevice("system-usb", 2, 2);
+  makeApp("system");
+  testing::internal::CaptureStderr();
+  openAtStartup();
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(app->soundStream.isOpen());
+  ASSERT_FALSE(app->userNotices.empty());
+  EXPECT_THAT(app->userNotices.back(), HasSubstr("\"system\" would not open: \"system\" has 2 output ports, 4 needed"));
+  EXPECT_FALSE(app->audioDeviceError) << "the device was found";
+}
+
+TEST_F(AudioDevices, TheMixerLeavingAndComingBackIsToldAndCaptureDecodesAfterItsReturn) {
+  const std::filesystem::path recording =
+      std::filesystem::path(CUTGRAPH_TESTDATA_DIR) / "serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
+  ASSERT_TRUE(std::filesystem::exists(recording)) << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
+  startServer(44100);
+  addDevice("mixer", 2, 2);
+  makeApp("mixer", 44100, 256);
+  app->paused = false;
+  openAtStartup();
+  ASSERT_TRUE(app->soundStream.isOpen());
+  ASSERT_TRUE(waitUntil([&] { return app->buffers > 5; }));
+  const auto noticeSays = [&](const std::string& text) {
+    return waitUntil([&] {
+      app->update();
+      return !app->userNotices.empty() && app->userNotices.back().find(text) != std::string::npos;
+    });
+  };
+
+  devices.clear();  // switched off
+  EXPECT_TRUE(noticeSays("The audio device \"mixer\" has gone."));
+  addDevice("mixer", 2, 2);  // and on again
+  EXPECT_TRUE(noticeSays("The audio device \"mixer\" is back"));
+  EXPECT_TRUE(app->soundStream.isOpen());
+
+  const size_t atReturn = app->history.size();
+  ChildProcess feeder({jackWavPlayProgram(), "-s", server->name(), recording.string(), "cutgraph:inport 0",
+                       "cutgraph:inport 1"});
+  ASSERT_EQ(feeder.wait(std::chrono::seconds(20)), 0) << "the feeder did not play the recording";
+  app->soundStream.close();
+  int atSpeed = 0;
+  for (size_t i = atReturn; i < app->pitchData.size(); ++i) {
+    if (std::fabs(app->pitchData[i] - 1.0f) < 0.03f) ++atSpeed;
+  }
+  // As in DecodesAtSpeed: about 0.55 s of the recording reads within 3 % of speed.
+  EXPECT_GT(atSpeed * 256.0 / 44100.0, 0.3);
+}

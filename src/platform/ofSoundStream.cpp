@@ -173,12 +173,18 @@ ofSoundStream::Opened ofSoundStream::openStream(const ofSoundStreamSettings& set
       opened.alsa = std::make_unique<RtAudio>(RtAudio::LINUX_ALSA);
       opened.alsa->showWarnings(false);
     }
-    const std::vector<ofSoundDevice> devices = listSoundDevices(api);
+    // A JACK device is a client, wired by its name, which says by itself whether it is there: listing
+    // again would cost the server a client for every device, beside whatever other threads open.
+    const bool listingNeeded = !onJack || (inChannels > 0 && !inChosen) || (outChannels > 0 && !outChosen);
+    const std::vector<ofSoundDevice> devices = listingNeeded ? listSoundDevices(api) : std::vector<ofSoundDevice>{};
     std::optional<ofSoundDevice> inDevice, outDevice;
-    if (inChannels > 0 && !(inDevice = deviceToOpen(opened.alsa.get(), devices, inChosen, true))) {
+    if (onJack && inChosen) inDevice = *inChosen;
+    if (onJack && outChosen) outDevice = *outChosen;
+    if (inChannels > 0 && !inDevice && !(inDevice = deviceToOpen(opened.alsa.get(), devices, inChosen, true))) {
       return fail("no input device " + (inChosen ? "\"" + inChosen->name + "\"" : std::string("to use")));
     }
-    if (outChannels > 0 && !(outDevice = deviceToOpen(opened.alsa.get(), devices, outChosen, false))) {
+    if (outChannels > 0 && !outDevice &&
+        !(outDevice = deviceToOpen(opened.alsa.get(), devices, outChosen, false))) {
       return fail("no output device " + (outChosen ? "\"" + outChosen->name + "\"" : std::string("to use")));
     }
 

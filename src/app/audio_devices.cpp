@@ -238,7 +238,7 @@ void ofApp::followStreamChanges() {
   const ofSoundStream::DeviceChange change = soundStream.takeDeviceChange();
   const ofSoundDevice* device = streamSettings.getInDevice();
   const std::string which = "The audio device \"" + (device != nullptr ? device->name : audioDeviceName) + "\"";
-  if (change.left) tellUser(which + " has gone. Capture waits until it is back; the history is kept and can be saved.");
+  if (change.left) tellUser(which + " has gone: capture hears nothing until it is back, then goes on by itself.");
   if (change.back) tellUser(which + " is back; capture goes on.");
 }
 

@@ -351,7 +351,7 @@ TEST_F(AudioDevices, TheMixerLeavingAndComingBackIsToldAndCaptureDecodesAfterIts
   };
 
   devices.clear();  // switched off
-  EXPECT_TRUE(noticeSays("The audio device \"mixer\" has gone."));
+  EXPECT_TRUE(noticeSays("The audio device \"mixer\" has gone:"));
   addDevice("mixer", 2, 2);  // and on again
   EXPECT_TRUE(noticeSays("The audio device \"mixer\" is back"));
   EXPECT_TRUE(app->soundStream.isOpen());

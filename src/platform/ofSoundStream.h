@@ -1,11 +1,11 @@
 #pragma once
 // The sound stream: lists audio devices and runs one stream whose buffers reach an input and an output
-// listener, over RtAudio.
+// listener: over RtAudio on ALSA, and as a JACK client of its own (jackDuplexStream.h) on JACK.
 //
 // Devices come from one interface at a time. The default interface is JACK while a JACK server runs and
 // the ALSA hardware devices otherwise; listing, matching by name and opening all use it. Under JACK the
-// server fixes the sample rate and the buffer size, so read back what the stream really got with
-// getSampleRate() and getBufferSize() after setup().
+// server fixes the sample rate and the buffer size, and may change the buffer size at any time: read
+// back what the stream runs at with getSampleRate() and getBufferSize().
 
 #include <atomic>
 #include <climits>

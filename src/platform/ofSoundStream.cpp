@@ -151,11 +151,12 @@ ofSoundStream::Opened ofSoundStream::openStream(const ofSoundStreamSettings& set
   const unsigned int outChannels = settings.numOutputChannels;
   const ofSoundDevice* inChosen = inChannels > 0 ? settings.getInDevice() : nullptr;
   const ofSoundDevice* outChosen = outChannels > 0 ? settings.getOutDevice() : nullptr;
-  const auto fail = [&opened](const std::string& problem) {
+  // `problem` is a copy: it may be the text of the stream that is reset.
+  const auto fail = [&opened](std::string problem) {
+    ofLogError(kModule, "setup(): " + problem);
     // Resetting closes a stream that opened but did not start or wire.
     opened = Opened{};
-    opened.error = problem;
-    ofLogError(kModule, "setup(): " + problem);
+    opened.error = std::move(problem);
     return std::move(opened);
   };
   if (inChannels == 0 && outChannels == 0) return fail("no input or output channels asked for");

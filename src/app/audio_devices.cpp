@@ -222,7 +222,30 @@ void ofApp::followRunningStream() {
   }
 }
 
+void ofApp::followStreamChanges() {
+  if (soundStream.isSettingUp() || !soundStream.isOpen()) return;
+  // A JACK server changes its buffer size whenever a client asks for another latency. The decoder's
+  // block stays as it is, and audioIn gathers or splits the new buffers into it: every entry of the
+  // history then stands for the same stretch of time, which the curve and the replay count on. Only a
+  // new rate sets the decoder up again.
+  const unsigned int frames = soundStream.getBufferSize();
+  if (frames != followedBufferSize) {
+    if (followedBufferSize != 0) {
+      ofLogNotice("audio device") << "the server runs buffers of " << frames << " frames now; capture goes on in blocks of "
+                                  << decoderSetupFrames.load();
+    }
+    followedBufferSize = frames;
+  }
+  if (soundStream.getSampleRate() != decoderSampleRate) followRunningStream();
+  const ofSoundStream::DeviceChange change = soundStream.takeDeviceChange();
+  const ofSoundDevice* device = streamSettings.getInDevice();
+  const std::string which = "The audio device \"" + (device != nullptr ? device->name : audioDeviceName) + "\"";
+  if (change.left) tellUser(which + " has gone: capture hears nothing until it is back, then goes on by itself.");
+  if (change.back) tellUser(which + " is back; capture goes on.");
+}
+
 void ofApp::keepStreamAlive() {
+  followStreamChanges();
   const uint64_t now = ofGetElapsedTimeMillis();
   if (soundStream.takeServerLoss()) {
     streamServerLost = true;

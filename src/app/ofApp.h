@@ -174,6 +174,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // the JACK MIDI ports) again once a server answers (a try every kDeviceLookMillis); capture and the
   // history wait meanwhile.
   void keepStreamAlive();
+  // keepStreamAlive: the decoder follows a rate the server changed under the stream (a new buffer size
+  // is only logged: audioIn takes buffers of any size), and the user is told when the chosen device goes
+  // and when it is back (the stream connects it again).
+  void followStreamChanges();
   // exit, once the stream is closed: one log line with the worst audioIn and audioOut call and the
   // buffers the interface reported late, over the whole run, as the sound stream measured them.
   void logBufferTimes();
@@ -230,6 +234,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // main thread after each decoder set-up, read by the audio thread: an atomic.
   std::atomic<unsigned int> decoderSetupFrames{256};
   unsigned int decoderSampleRate = 0;  // the rate the decoder was last set up for
+  unsigned int followedBufferSize = 0;  // main thread: the stream's buffer size as last logged
 
  private:
   // The device's input (and, without onboard output, its output) for the next set-up, with the channel

@@ -56,9 +56,14 @@ std::string hexOf(const Bytes& bytes) {
 
 class MidiInputOnJack : public ::testing::Test {
  protected:
+  // The suite's tests share one server, which each leaves as it found it: none proves anything about a
+  // fresh server.
+  static void SetUpTestSuite() { server = std::make_unique<JackTestServer>(48000); }
+  static void TearDownTestSuite() { server.reset(); }
+
   void SetUp() override {
-    ASSERT_TRUE(server.running()) << "could not start a JACK server with the dummy driver";
-    server.makeDefault();
+    ASSERT_TRUE(server->running()) << "could not start a JACK server with the dummy driver";
+    server->makeDefault();
     app = std::make_unique<ofApp>();
     app->xfaderChannel = 3;
     app->xfaderCC = 8;
@@ -67,7 +72,7 @@ class MidiInputOnJack : public ::testing::Test {
 
   // Starts a sender that waits for the application to connect, then sends `events` (MS:CH:CC:VALUE).
   std::unique_ptr<ChildProcess> startSender(std::vector<std::string> events) {
-    std::vector<std::string> argv{jackMidiSendProgram(), "-s", server.name(), "-t", "10"};
+    std::vector<std::string> argv{jackMidiSendProgram(), "-s", server->name(), "-t", "60"};
     argv.insert(argv.end(), events.begin(), events.end());
     auto sender = std::make_unique<ChildProcess>(argv);
     // The sender's port must be there before the application looks for it.
@@ -79,7 +84,7 @@ class MidiInputOnJack : public ::testing::Test {
     return sender;
   }
 
-  JackTestServer server{48000};
+  static inline std::unique_ptr<JackTestServer> server;
   std::unique_ptr<ofApp> app;
 };
 

@@ -446,6 +446,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawNotices();
   std::deque<std::string> userNotices;
   bool noticeNeedsFocus = false;  // a notice came since the last frame drew one
+  // What went well is shown for a few seconds, asks for nothing and takes no keys; a newer one
+  // replaces it.
+  void tellUserBriefly(const std::string& message);
+  void drawBriefNotice();
+  std::string briefNotice;
+  uint64_t briefNoticeEndMillis = 0;
 
   // ---------------------------------------------------------------------------------------------
   // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command
@@ -499,7 +505,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void saveSession(const HistorySnapshot& copies);
   // Asks for a session file and stores what it holds into the history through storeHistory.
   void openSession();
-  // The last chosen file's name, shown by the session bar: text, never a format string.
+  // The name of the session file the history was last saved to or read from, shown by the session
+  // bar: text, never a format string.
   std::string sessionName = "-";
 
   // ---------------------------------------------------------------------------------------------

@@ -104,20 +104,21 @@ void ofApp::openMidiInputAtStart() {
     midiIn.openPort(0u);
     return;
   }
-  midiDeviceError = !midiIn.openPort(midiDeviceName);
+  // Listening before the port connects, so that what a controller sends at once is not lost.
   midiIn.ignoreTypes(false, false, false);
   midiIn.addListener(this);
+  midiDeviceError = !midiIn.openPort(midiDeviceName);
 }
 
 void ofApp::openMidiPort() {
   publishMidiInputSettings();
   midiIn.closePort();
-  midiIn.removeListener(this);
+  // Listening before the port connects, as at start; also when it does not open, as the next opening
+  // closes first.
+  midiIn.ignoreTypes(false, false, false);
+  midiIn.addListener(this);
   midiDeviceError = !midiIn.openPort(midiDeviceName);
   if (midiDeviceError) tellUser("The MIDI port \"" + midiDeviceName + "\" would not open.");
-  midiIn.ignoreTypes(false, false, false);
-  // Also when the port did not open, as the next opening detaches first.
-  midiIn.addListener(this);
 }
 
 void ofApp::watchMidiInput() {

@@ -48,11 +48,26 @@ class ObservedApp : public ofApp {
 
 class AudioDevices : public ::testing::Test {
  protected:
-  void startServer(unsigned int rate) {
-    server = std::make_unique<JackTestServer>(rate);
+  // The tests at 48 kHz share one server, which they leave as they found it: they prove nothing about
+  // a fresh server. A test at another rate or period, or one that stops its server, starts its own.
+  void useSharedServer() {
+    if (!sharedServer()) sharedServer() = std::make_unique<JackTestServer>(48000);
+    server = sharedServer().get();
     ASSERT_TRUE(server->running()) << "could not start a JACK server with the dummy driver";
     server->makeDefault();
   }
+  void startServer(unsigned int rate, unsigned int period = 256) {
+    ownServer = std::make_unique<JackTestServer>(rate, period);
+    server = ownServer.get();
+    ASSERT_TRUE(server->running()) << "could not start a JACK server with the dummy driver";
+    server->makeDefault();
+  }
+  static std::unique_ptr<JackTestServer>& sharedServer() {
+    static std::unique_ptr<JackTestServer> shared;
+    return shared;
+  }
+  static void TearDownTestSuite() { sharedServer().reset(); }
+
   void addDevice(const std::string& name, int inputs, int outputs) {
     devices.push_back(std::make_unique<FakeJackDevice>(name, inputs, outputs));
     ASSERT_TRUE(devices.back()->ok()) << name;
@@ -86,13 +101,14 @@ class AudioDevices : public ::testing::Test {
     devices.clear();
   }
 
-  std::unique_ptr<JackTestServer> server;
+  std::unique_ptr<JackTestServer> ownServer;
+  JackTestServer* server = nullptr;
   std::vector<std::unique_ptr<FakeJackDevice>> devices;
   std::unique_ptr<ObservedApp> app;
 };
 
 TEST_F(AudioDevices, OffersEveryDeviceWithATimecodePairEvenPastTwenty) {
-  startServer(48000);
+  useSharedServer();
   addDevice("Mono Mic", 1, 0);
   for (int i = 0; i < 22; ++i) addDevice("Deck " + std::to_string(i), 2, 2);
   makeApp("");
@@ -110,7 +126,7 @@ TEST_F(AudioDevices, OffersEveryDeviceWithATimecodePairEvenPastTwenty) {
 }
 
 TEST_F(AudioDevices, StartUpOpensTheFirstDeviceContainingTheName) {
-  startServer(48000);
+  useSharedServer();
   addDevice("Pioneer DJM-S9 Audio", 4, 6);
   struct Case {
     const char* name;
@@ -134,7 +150,7 @@ TEST_F(AudioDevices, StartUpOpensTheFirstDeviceContainingTheName) {
 }
 
 TEST_F(AudioDevices, StartUpWithoutAMatchReportsItAndStillSetsTheDecoderUp) {
-  startServer(48000);
+  useSharedServer();
   makeApp("DJM-S9", 0, 0);
   const std::string out = openAtStartup();
   EXPECT_THAT(out, HasSubstr("Found audio device after settings load...DJM-S9\n--- Error in new audio device! --- \n"));
@@ -200,7 +216,7 @@ TEST_F(AudioDevices, TheDecoderRunsAtTheRateTheStreamReallyGot) {
 }
 
 TEST_F(AudioDevices, ChoosingADeviceSwapsStreamsWithoutAStrideOfTheOther) {
-  startServer(48000);
+  useSharedServer();
   addDevice("Wide Interface", 8, 8);
   addDevice("Narrow Interface", 2, 2);
   makeApp("Wide");
@@ -250,9 +266,7 @@ TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
   const std::filesystem::path recording =
       std::filesystem::path(CUTGRAPH_TESTDATA_DIR) / "serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
   ASSERT_TRUE(std::filesystem::exists(recording)) << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
-  server = std::make_unique<JackTestServer>(44100, period);
-  ASSERT_TRUE(server->running());
-  server->makeDefault();
+  startServer(44100, period);
   addDevice("Traktor Kontrol Z2", 4, 4);
   makeApp("Traktor Kontrol Z2", 44100, 256);
   app->inLeftChannel = 3;

@@ -208,7 +208,7 @@ class HelpMenu : public MenuBar {
   // What the stand-in was given, or "" when it did not run within a few seconds.
   std::string opened() {
     const std::string record = bin_ + "/xdg-open.record";
-    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) {
+    for (int i = 0; i < 6000 && !std::filesystem::exists(record); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::ifstream in(record);

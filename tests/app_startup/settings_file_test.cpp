@@ -1,7 +1,8 @@
 // settings.xml: defaults, how stored texts read, the save round trip, the flag-only save of the setup
 // wizard and a failed save.
 
-#include <chrono>
+#include <time.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -162,11 +163,17 @@ TEST_F(SettingsFile, AnUnreadableFileIsKeptAsideAndTheUserIsTold) {
     writeSettings(text);
     auto a = nextRun();
     testing::internal::CaptureStdout();
-    const auto started = std::chrono::steady_clock::now();
+    // This thread's CPU time, which unlike the wall clock does not grow with the machine's load.
+    const auto cpuSeconds = [] {
+      timespec now{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    const double started = cpuSeconds();
     a->loadSettings();
-    const auto took = std::chrono::steady_clock::now() - started;
+    const double took = cpuSeconds() - started;
     EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("settings not loaded!\n"));
-    EXPECT_LT(took, std::chrono::seconds(2));  // a hang, not a timing: the deep text took 9 s
+    EXPECT_LT(took, 2.0);  // a hang, not a timing: the deep text took 9 s
     expectDefaults(*a);
 
     const std::string kept = settingsPath() + ".unreadable-1";

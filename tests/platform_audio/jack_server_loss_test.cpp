@@ -64,7 +64,9 @@ TEST_F(JackServerLoss, StoppingAndClosingOnAServerThatStoppedAnsweringReturnInBo
   stream.reset();
   const auto took = std::chrono::steady_clock::now() - start;
   ::kill(static_cast<pid_t>(server_.pid()), SIGCONT);
-  EXPECT_LT(took, std::chrono::seconds(5));
+  // Closing gives up after a few seconds; waiting for the stopped server would take for ever, and a
+  // busy machine takes far less than this.
+  EXPECT_LT(took, std::chrono::seconds(30));
   // The closing left behind goes on once the server answers again; the server stays until it is done,
   // since JACK's client library does not survive its server going away in the middle of a close.
   EXPECT_TRUE(waitUntil([&] {

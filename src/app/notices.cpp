@@ -20,8 +20,13 @@ void ofApp::tellUser(const std::string& message) {
   noticeNeedsFocus = true;
 }
 
+float ofApp::noticeWrapAt() { return ImGui::GetFontSize() * 30.0f; }
+
+bool ofApp::modalWindowShown() const { return wizardShown() || newVersionAvailable; }
+
 void ofApp::drawNotices() {
-  if (userNotices.empty()) return;
+  // A modal window dims and blocks every window behind it: while one is shown, it shows the notices.
+  if (userNotices.empty() || modalWindowShown()) return;
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
                           ImVec2(0.5f, 0.5f));
@@ -31,16 +36,27 @@ void ofApp::drawNotices() {
   noticeNeedsFocus = false;
   const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("Notice##notices", nullptr, flags)) {
-    // The message may come from a file name: text, never a format string.
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
-    ImGui::TextUnformatted(userNotices.front().c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::Spacing();
-    if (ImGui::Button("OK", ImVec2(8.0f * uiScale, 0.0f))) {
-      userNotices.pop_front();
-      noticeNeedsFocus = !userNotices.empty();
-    }
-  }
+  if (ImGui::Begin("Notice##notices", nullptr, flags)) drawFrontNotice(noticeWrapAt());
   ImGui::End();
+}
+
+void ofApp::drawNoticesInModal(float wrapAt) {
+  if (userNotices.empty()) return;
+  drawFrontNotice(wrapAt);
+  ImGui::Separator();
+}
+
+void ofApp::drawFrontNotice(float wrapAt) {
+  // The message may come from a file name: text, never a format string.
+  ImGui::PushTextWrapPos(wrapAt);
+  ImGui::TextUnformatted(userNotices.front().c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::Spacing();
+  if (ImGui::Button("OK##notice", ImVec2(8.0f * uiScale, 0.0f))) acknowledgeNotice();
+}
+
+void ofApp::acknowledgeNotice() {
+  if (userNotices.empty()) return;
+  userNotices.pop_front();
+  noticeNeedsFocus = !userNotices.empty();
 }

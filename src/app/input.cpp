@@ -42,6 +42,18 @@ int topModalLevel() {
   return -1;
 }
 
+// Where the library draws a window among its others, the front one last; -1 for a window it never drew.
+int drawingOrder(const char* name) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (int i = 0; i < g.Windows.Size; ++i) {
+    if (g.Windows[i] == ImGui::FindWindowByName(name)) return i;
+  }
+  return -1;
+}
+
+// Whether window `front` was drawn over window `back`.
+bool drawnInFrontOf(const char* front, const char* back) { return drawingOrder(front) > drawingOrder(back); }
+
 }  // namespace
 
 void ofApp::keyPressed(ofKeyEventArgs& args) {
@@ -71,12 +83,17 @@ void ofApp::keepEscapeForInterface() {
 void ofApp::closeForEscape() {
   if (!escapePending) return;
   escapePending = false;
-  // Nearest first: a menu or a popup, the notice in front, a modal window, Preferences, a page screen.
+  // Nearest first: a menu or a popup; a modal window, after the notice it shows; then Preferences or the
+  // notice window, whichever is in front; then a page screen.
+  const bool preferencesInFront =
+      prefsOpen && (userNotices.empty() || drawnInFrontOf(kPreferencesWindow, kNoticeWindow));
   if (const int level = firstPopupAboveModals(); level >= 0) {
     ImGui::ClosePopupToLevel(level, true);
-  } else if (!userNotices.empty()) {
-    acknowledgeNotice();
   } else if (modalWindowShown()) {
+    if (!userNotices.empty()) {
+      acknowledgeNotice();
+      return;
+    }
     if (wizardShown()) {
       closeWizard();
     } else {
@@ -84,8 +101,10 @@ void ofApp::closeForEscape() {
     }
     // Neither is drawn again once it is not asked for, so its popup is closed here as its buttons do.
     if (const int modal = topModalLevel(); modal >= 0) ImGui::ClosePopupToLevel(modal, true);
-  } else if (prefsOpen) {
+  } else if (preferencesInFront) {
     prefsOpen = false;
+  } else if (!userNotices.empty()) {
+    acknowledgeNotice();
   } else if (appState == kAboutScreen || appState == kLearnScreen) {
     appState = kMainScreen;
   }

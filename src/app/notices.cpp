@@ -36,7 +36,7 @@ void ofApp::drawNotices() {
   noticeNeedsFocus = false;
   const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("Notice##notices", nullptr, flags)) drawFrontNotice(noticeWrapAt());
+  if (ImGui::Begin(kNoticeWindow, nullptr, flags)) drawFrontNotice(noticeWrapAt());
   ImGui::End();
 }
 

@@ -152,8 +152,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int windowTopY = 28;
 
   // ---------------------------------------------------------------------------------------------
-  // Audio devices and decoder set-up (audio_devices.cpp). Main thread only, except where a member
-  // says otherwise.
+  // Audio devices and decoder set-up (audio_devices.cpp; the chosen pairs against the device in
+  // chosen_channels.cpp, their rules in channel_pair.h). Main thread only, except where a member says
+  // otherwise.
   void listAudioDevices();     // setup: the device list and the names the Audio tab offers
   // initAfterSettingsLoad: the configured device, opened in the background (the main screen does not
   // wait for the JACK server); the decoder follows in finishAudioAtStartup.
@@ -445,6 +446,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawReturnWindow();
   // Opens the quick start guide in the desktop's document viewer.
   void openQSG();
+  static constexpr const char* kPreferencesWindow = "Preferences";
   bool prefsOpen = false;
   // The main menu bar's lower edge in window pixels, as last drawn; 0 before it was. Pictures drawn
   // before the interface keep what matters below it.
@@ -454,6 +456,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Notices to the user (notices.cpp). Main thread only. What went wrong is shown on screen, one
   // message at a time in arrival order, until the user acknowledges it.
   void tellUser(const std::string& message);
+  static constexpr const char* kNoticeWindow = "Notice##notices";
   // The notice window, unless a modal window is shown, which would hide it behind its dimming.
   void drawNotices();
   // Inside a modal window, above its own content: the front notice, readable while the modal is up.

@@ -307,6 +307,16 @@ TEST_F(KeyCommands, EscapeClosesWhatTheInterfaceShowsNearestFirstAndQuitsOnlyFro
   EXPECT_TRUE(app->prefsOpen);
   escape();
   EXPECT_FALSE(app->prefsOpen);
+  // Preferences opened over a notice shown before it is in front: it closes first.
+  app->tellUser("a third notice");
+  driver->frame(2);
+  app->prefsOpen = true;
+  driver->frame(2);
+  escape();
+  EXPECT_FALSE(app->prefsOpen);
+  EXPECT_FALSE(app->userNotices.empty());
+  escape();
+  EXPECT_TRUE(app->userNotices.empty());
   for (int screen : {ofApp::kAboutScreen, ofApp::kLearnScreen}) {
     app->appState = screen;
     driver->frame();

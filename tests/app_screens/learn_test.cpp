@@ -63,7 +63,9 @@ TEST_F(LearnScreen, TheReturnWindowStandsBelowTheLastLineAtEveryScale) {
       EXPECT_EQ(window->Pos.x, 35.0f);
       // Clear of the last line's descenders, a quarter of a line below its baseline at the least.
       EXPECT_GE(window->Pos.y, texts.back().y + app->learnLineHeight / 4.0f);
-      if (scale == 10) EXPECT_EQ(window->Pos.y, 215.0f) << "where it always stood, with room to spare";
+      if (scale == 10) {
+        EXPECT_EQ(window->Pos.y, 215.0f) << "where it always stood, with room to spare";
+      }
     }
   }
 }

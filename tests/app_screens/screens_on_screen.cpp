@@ -20,6 +20,8 @@ constexpr uint64_t kSceneMillis = 3000;
 struct Scene {
   std::string name;
   std::function<void(ofApp&)> show;
+  // The scene lasts until the user has read every notice (the test presses Escape for each).
+  bool untilNoticesRead = false;
 };
 
 std::function<void(ofApp&)> wizardPage(int step) {
@@ -51,6 +53,18 @@ const std::vector<Scene>& scenes() {
          wizardPage(7)(app);
        }},
       {"wizard_page_8", wizardPage(8)},
+      // A mixer that is not plugged in, chosen as the wizard chooses it: what went wrong is told while
+      // the wizard's last page says all went well. Older notices are out of the way first.
+      {"wizard_missing_mixer",
+       [](ofApp& app) {
+         app.userNotices.clear();
+         app.audioDeviceName = "Rane Seventy-Two Audio";
+         app.openAudioDevice();
+         app.midiDeviceName = "Seventy-Two";
+         app.openMidiPort();
+         wizardPage(7)(app);
+       },
+       true},
       {"about", [](ofApp& app) { app.aboutRequest = 1; }},
       {"learn",
        [](ofApp& app) {
@@ -69,6 +83,14 @@ class ScreensApp : public ofApp {
     const uint64_t now = ofGetElapsedTimeMillis();
     if (nextSceneAt == 0) nextSceneAt = now + kSceneMillis;
     if (now < nextSceneAt) return;
+    if (scene > 0 && scenes()[scene - 1].untilNoticesRead && !noticesRead) {
+      if (!userNotices.empty()) return;
+      // The page as it is without them, for a while.
+      noticesRead = true;
+      ofLogNotice() << "notices read";
+      nextSceneAt = now + kSceneMillis;
+      return;
+    }
     // A page change closes the wizard's popup for a frame, so it opens centred on the new page as a
     // press of its buttons does.
     wizardOpen = false;
@@ -81,6 +103,7 @@ class ScreensApp : public ofApp {
       return;
     }
     closedForScene = false;
+    noticesRead = false;
     scenes()[scene].show(*this);
     ofLogNotice() << "scene " << scenes()[scene].name;
     ++scene;
@@ -91,6 +114,7 @@ class ScreensApp : public ofApp {
   uint64_t nextSceneAt = 0;
   size_t scene = 0;
   bool closedForScene = false;
+  bool noticesRead = false;
 };
 
 }  // namespace

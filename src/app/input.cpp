@@ -20,18 +20,6 @@ constexpr float kNudgeStep = 0.0025f;    // of the scratch sample's length, per 
 bool interfaceTakesText() { return ImGui::GetIO().WantTextInput; }
 
 // The interface's open popups, bottom to top, are its menus and their submenus, and the modal windows.
-// The level of the lowest popup above the topmost modal one (a menu, say), or -1 when there is none.
-int firstPopupAboveModals() {
-  const ImGuiContext& g = *ImGui::GetCurrentContext();
-  int level = g.OpenPopupStack.Size;
-  while (level > 0) {
-    const ImGuiWindow* popup = g.OpenPopupStack[level - 1].Window;
-    if (popup != nullptr && (popup->Flags & ImGuiWindowFlags_Modal) != 0) break;
-    --level;
-  }
-  return level < g.OpenPopupStack.Size ? level : -1;
-}
-
 // The topmost modal popup's level, or -1 when none is open.
 int topModalLevel() {
   const ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -42,11 +30,18 @@ int topModalLevel() {
   return -1;
 }
 
+// The level of the lowest popup above the topmost modal one (a menu, say), or -1 when there is none.
+int firstPopupAboveModals() {
+  const int level = topModalLevel() + 1;
+  return level < ImGui::GetCurrentContext()->OpenPopupStack.Size ? level : -1;
+}
+
 // Where the library draws a window among its others, the front one last; -1 for a window it never drew.
 int drawingOrder(const char* name) {
   const ImGuiContext& g = *ImGui::GetCurrentContext();
-  for (int i = 0; i < g.Windows.Size; ++i) {
-    if (g.Windows[i] == ImGui::FindWindowByName(name)) return i;
+  const ImGuiWindow* window = ImGui::FindWindowByName(name);
+  for (int i = 0; window != nullptr && i < g.Windows.Size; ++i) {
+    if (g.Windows[i] == window) return i;
   }
   return -1;
 }

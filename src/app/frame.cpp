@@ -66,6 +66,7 @@ void ofApp::draw() {
   }
   if (wizardShown()) setupWizard();
   if (newVersionAvailable) newVersionPopup();
+  drawBriefNotice();
   drawNotices();
   gui.end();
   keepEscapeForInterface();

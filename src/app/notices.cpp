@@ -2,6 +2,7 @@
 // open) are shown on screen as well as logged: the log is not where a DJ looks.
 
 #include "ofApp.h"
+#include "ofElapsedTime.h"
 #include "ofLog.h"
 
 namespace {
@@ -9,6 +10,9 @@ namespace {
 // Older notices wait behind the one shown; a fault that repeats every frame must not grow the queue
 // without bound.
 constexpr size_t kMaxWaitingNotices = 8;
+
+// Long enough to read a file's path, short enough not to stand in the way.
+constexpr uint64_t kBriefNoticeMillis = 4000;
 
 }  // namespace
 
@@ -41,9 +45,14 @@ void ofApp::drawNotices() {
 }
 
 void ofApp::drawNoticesInModal(float wrapAt) {
-  if (userNotices.empty()) return;
-  drawFrontNotice(wrapAt);
-  ImGui::Separator();
+  const bool brief = briefNoticeDue();
+  if (brief) {
+    ImGui::PushTextWrapPos(wrapAt);
+    ImGui::TextUnformatted(briefNotice.c_str());
+    ImGui::PopTextWrapPos();
+  }
+  if (!userNotices.empty()) drawFrontNotice(wrapAt);
+  if (brief || !userNotices.empty()) ImGui::Separator();
 }
 
 void ofApp::drawFrontNotice(float wrapAt) {
@@ -59,4 +68,35 @@ void ofApp::acknowledgeNotice() {
   if (userNotices.empty()) return;
   userNotices.pop_front();
   noticeNeedsFocus = !userNotices.empty();
+}
+
+void ofApp::tellUserBriefly(const std::string& message) {
+  ofLogNotice() << message;
+  briefNotice = message;
+  briefNoticeEndMillis = ofGetElapsedTimeMillis() + kBriefNoticeMillis;
+}
+
+bool ofApp::briefNoticeDue() {
+  if (briefNotice.empty()) return false;
+  if (ofGetElapsedTimeMillis() < briefNoticeEndMillis) return true;
+  briefNotice.clear();
+  return false;
+}
+
+void ofApp::drawBriefNotice() {
+  // A modal window would dim it: while one is shown, it shows the brief notice too.
+  if (modalWindowShown() || !briefNoticeDue()) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  // Below the status line at the top, clear of the notices in the middle.
+  ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, static_cast<float>(windowTopY + 3 * uiScale)),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+  // One line high: the theme's smallest window is taller.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1.0f, 1.0f));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                                 ImGuiWindowFlags_NoInputs;
+  if (ImGui::Begin("##briefNotice", nullptr, flags)) ImGui::TextUnformatted(briefNotice.c_str());
+  ImGui::End();
+  ImGui::PopStyleVar();
 }

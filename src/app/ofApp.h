@@ -459,7 +459,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   static constexpr const char* kNoticeWindow = "Notice##notices";
   // The notice window, unless a modal window is shown, which would hide it behind its dimming.
   void drawNotices();
-  // Inside a modal window, above its own content: the front notice, readable while the modal is up.
+  // Inside a modal window, above its own content: the brief notice and the front notice, readable while
+  // the modal is up.
   void drawNoticesInModal(float wrapAt);
   // Where a notice's text wraps in a window of its own (window pixels from the left), inside a frame.
   static float noticeWrapAt();
@@ -471,6 +472,14 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool modalWindowShown() const;
   std::deque<std::string> userNotices;
   bool noticeNeedsFocus = false;  // a notice came since the last frame drew one
+  // What went well is shown for a few seconds, asks for nothing and takes no keys; a newer one
+  // replaces it.
+  void tellUserBriefly(const std::string& message);
+  void drawBriefNotice();
+  // The brief notice is still to be shown; clears it once its time is up.
+  bool briefNoticeDue();
+  std::string briefNotice;
+  uint64_t briefNoticeEndMillis = 0;
 
   // ---------------------------------------------------------------------------------------------
   // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command
@@ -531,7 +540,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void saveSession(const HistorySnapshot& copies);
   // Asks for a session file and stores what it holds into the history through storeHistory.
   void openSession();
-  // The last chosen file's name, shown by the session bar: text, never a format string.
+  // The name of the session file the history was last saved to or read from, shown by the session
+  // bar: text, never a format string.
   std::string sessionName = "-";
 
   // ---------------------------------------------------------------------------------------------

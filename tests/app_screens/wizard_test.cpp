@@ -270,6 +270,12 @@ TEST_F(Wizard, WhatWentWrongIsReadOnTheWizardsPageNotBehindIt) {
   driver.frame();
   EXPECT_THAT(ImGuiDriver::textIn(kWizard), Not(HasSubstr("would not open")));
   EXPECT_EQ(app->wizardStep, 7);
+
+  // What went well, told briefly (a session saved with 's' while the wizard is up), shows there too.
+  app->tellUserBriefly("Session saved as /tmp/take1.cgs");
+  driver.frame(2);
+  EXPECT_THAT(ImGuiDriver::textIn(kWizard), HasSubstr("Session saved as /tmp/take1.cgs"));
+  EXPECT_FALSE(ImGuiDriver::windowShown("##briefNotice"));
 }
 
 // A Rane Seventy-Two as an audio interface of two channels each way, with no MIDI port.

@@ -421,6 +421,30 @@ TEST_F(SettingsFile, ContinueWithoutSavingWithNoFileWritesTheFlagAlone) {
   EXPECT_EQ(countOf(saved, "</"), 1u);
 }
 
+// Settings kept elsewhere (with the user's other configuration) and linked into the data folder: both
+// ways of saving write the file the link points to, and the link stays.
+TEST_F(SettingsFile, SavesWriteThroughALinkedSettingsFile) {
+  const std::string kept = publicFolder + "/dotfiles/cutgraph.xml";
+  fs::create_directories(publicFolder + "/dotfiles");
+  std::ofstream(kept) << settingsWithKey("SETTINGS", "LEFTIN", "3") << "<RUNSETUPWIZARD>1</RUNSETUPWIZARD>\n";
+  fs::create_symlink("../../dotfiles/cutgraph.xml", settingsPath());
+  app->loadSettings();
+  ASSERT_EQ(app->inLeftChannel.load(), 3);
+
+  app->saveWizardFlagOnly();
+  EXPECT_TRUE(fs::is_symlink(settingsPath()));
+  EXPECT_THAT(readSettings(), HasSubstr("<RUNSETUPWIZARD>0</RUNSETUPWIZARD>"));
+
+  app->inLeftChannel = 4;
+  app->saveXmlPressed();
+  EXPECT_TRUE(app->saveOk);
+  EXPECT_TRUE(fs::is_symlink(settingsPath()));
+  EXPECT_EQ(fs::read_symlink(settingsPath()).string(), "../../dotfiles/cutgraph.xml");
+  auto next = nextRun();
+  next->loadSettings();
+  EXPECT_EQ(next->inLeftChannel.load(), 4);
+}
+
 TEST_F(SettingsFile, AFailedSaveIsReportedAsFailureAndLeavesTheFileAsItWas) {
   const std::string stored = settingsWithKey("SETTINGS", "LEFTIN", "3");
   const struct {

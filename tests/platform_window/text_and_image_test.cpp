@@ -165,7 +165,9 @@ TEST(FontFileCheck, OnlyWholeFontsPass) {
   }
   ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
   EXPECT_FALSE(ofFontFileIsUsable((dir / "fifo.ttf").string(), ranges, why));
+  EXPECT_EQ(why, "not a regular file");
   EXPECT_FALSE(ofFontFileIsUsable((dir / "missing.ttf").string(), ranges, why));
+  EXPECT_EQ(why, "the file is missing");
   ofTrueTypeFont loaded;
   EXPECT_FALSE(loaded.load((dir / "fifo.ttf").string(), 10));
 }

@@ -4,7 +4,7 @@
 #include "channel_pair.h"
 #include "ofApp.h"
 
-std::string ofApp::missingChannelsNotice() const {
+std::string ofApp::missingChannelsNotice() {
   // Asking a stream that start-up is still opening would wait for it, on the main thread.
   if (audioOpeningAtStartup || streamServerLost || soundStream.isSettingUp() || !soundStream.isOpen()) return "";
   std::string notice = missingChannelsText("input", inLeftChannel.load(), inRightChannel.load(), inputChannelCount);

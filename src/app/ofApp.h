@@ -224,7 +224,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int outRightChannel = 2;
   // What the user is told when the running device lacks a channel of a chosen pair (chosen_channels.cpp);
   // empty when it has them all.
-  std::string missingChannelsNotice() const;
+  std::string missingChannelsNotice();
   // update: tells the user once each time that changes to a new lack. The Audio tab shows it beside
   // its sliders and marks it told, so a change made there is not told twice.
   void tellOfMissingChannels();

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "channel_pair.h"
+
 // Entry values of the crossfader queue.
 constexpr int kCrossfaderOpen = 127;
 constexpr int kCrossfaderClosed = 0;
@@ -76,5 +78,5 @@ struct OutputPair {
 inline OutputPair outputPairFor(const AudioOutputSettings& settings, int channels) {
   const int left = settings.onboard ? 1 : settings.leftChannel;
   const int right = settings.onboard ? 2 : settings.rightChannel;
-  return {std::clamp(left, 1, channels) - 1, std::clamp(right, 1, channels) - 1};
+  return {usedChannel(left, channels) - 1, usedChannel(right, channels) - 1};
 }

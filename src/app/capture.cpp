@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "channel_pair.h"
 #include "ofApp.h"
 
 namespace {
@@ -18,13 +19,6 @@ void forEachQueue(ofApp& app, Snapshot& snapshot, Visit visit) {
   visit(app.scratchSamplePosData, snapshot.scratchSamplePos);
   visit(app.velocityData, snapshot.velocity);
   visit(app.beatGridData, snapshot.beatGrid);
-}
-
-int limitChannel(std::atomic<int>& channel, int channels) {
-  int wanted = channel.load();
-  const int used = std::clamp(wanted, 1, channels);
-  if (used != wanted) channel.compare_exchange_strong(wanted, used);
-  return used;
 }
 
 int clampVisibleSamples(int samples) {
@@ -46,10 +40,10 @@ void ofApp::audioIn(float* input, int bufferSize, int nChannels) {
     return;
   }
   // The stride is the buffer's own channel count, so a device reopened with fewer channels never
-  // makes this read past the buffer. Channels outside the device are pulled in, and the pulled value
-  // is what the Audio tab then shows.
-  const int left = limitChannel(inLeftChannel, nChannels);
-  const int right = limitChannel(inRightChannel, nChannels);
+  // makes this read past the buffer. Channels outside the device are read from the nearest it has; the
+  // chosen pair stays as the user chose it.
+  const int left = usedChannel(inLeftChannel.load(), nChannels);
+  const int right = usedChannel(inRightChannel.load(), nChannels);
 
   // A device buffer longer than the decoder's block is captured as consecutive blocks; frames short
   // of a block wait for the next buffer.
@@ -164,15 +158,16 @@ void ofApp::copyVisibleHistory(CurveWindow& window) {
   window.velocities.clear();
   window.beatGrid.clear();
   window.visibleSamples = clampVisibleSamples(visibleSamples.load());
-  // No upper bound is kept on the scroll offset; a view past the oldest entry is simply empty.
+  // No upper bound is kept on the scroll offset; of a view reaching before the oldest entry only the
+  // entries inside it are copied, and one wholly before it copies none.
   window.scroll = std::max(0, scrollOffset.load());
   const HistoryRing::View view = history.view();
   window.historySize = static_cast<int>(view.size());
   if (window.viewIsEmpty()) return;
-  // The entry left of the view is copied too: the grid and the marks compare with it.
-  window.first = std::max(0, window.viewBegin() - 1);
+  // The entry left of the drawn ones is copied too: the grid and the marks compare with it.
+  window.first = std::max(0, window.drawnBegin() - 1);
   const size_t from = static_cast<size_t>(window.first);
-  const size_t to = static_cast<size_t>(window.viewEnd());
+  const size_t to = static_cast<size_t>(window.drawnEnd());
   positionData.copyRange(view, from, to, window.positions);
   xfaderData.copyRange(view, from, to, window.xfader);
   velocityData.copyRange(view, from, to, window.velocities);

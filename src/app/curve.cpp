@@ -75,8 +75,8 @@ void ofApp::drawCurve(const CurveWindow& window, float baseline) {
   rangeMaxInt = 1;
   if (window.viewIsEmpty()) return;
 
-  const int begin = window.viewBegin();
-  const int end = window.viewEnd();
+  const int begin = window.drawnBegin();
+  const int end = window.drawnEnd();
   float low = 0.0f;
   float high = 0.0f;
   bool first = true;

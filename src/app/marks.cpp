@@ -27,7 +27,7 @@ void ofApp::drawXfader(const CurveWindow& window, const CurveFrame& frame) {
   const float laneHeight = static_cast<float>(ofGetHeight()) * 0.055f;
   const ofColor markColour(cutMarkerColor, 255);
   bool markerGateOpen = false;
-  for (int j = window.viewBegin(); j < window.viewEnd(); ++j) {
+  for (int j = window.drawnBegin(); j < window.drawnEnd(); ++j) {
     const int state = window.crossfader(j);
     if (layout == 1) {
       ofVertex(frame.x(j), laneBottom - std::trunc(ofMap(static_cast<float>(state), kCrossfaderClosed, kCrossfaderOpen, 0, laneHeight)));

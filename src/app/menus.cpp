@@ -111,6 +111,7 @@ void helpMenu(ofApp& app) {
 
 void ofApp::drawMainMenuBar() {
   if (!ImGui::BeginMainMenuBar()) return;
+  menuBarBottom = ImGui::GetWindowPos().y + ImGui::GetWindowHeight();
   fileMenu(*this);
   viewMenu(*this);
   playbackMenu(*this);

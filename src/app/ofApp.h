@@ -156,8 +156,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int windowTopY = 28;
 
   // ---------------------------------------------------------------------------------------------
-  // Audio devices and decoder set-up (audio_devices.cpp). Main thread only, except where a member
-  // says otherwise.
+  // Audio devices and decoder set-up (audio_devices.cpp; the chosen pairs against the device in
+  // chosen_channels.cpp, their rules in channel_pair.h). Main thread only, except where a member says
+  // otherwise.
   void listAudioDevices();     // setup: the device list and the names the Audio tab offers
   // initAfterSettingsLoad: the configured device, opened in the background (the main screen does not
   // wait for the JACK server); the decoder follows in finishAudioAtStartup.
@@ -211,15 +212,23 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // callbacks are handed their own counts, which they use as the buffers' strides.
   int inputChannelCount = 0;
   int outputChannelCount = 0;
-  // The 1-based input pair fed to the decoder. Written by the main thread (settings, Audio tab, wizard);
-  // audioIn reads it once per buffer and writes back a value it had to limit to the buffer's channels,
-  // so the Audio tab shows what is used: atomics, the last writer wins.
+  // The 1-based input pair as the user chose it (settings, Audio tab, wizard), which a save writes.
+  // Written by the main thread only; audioIn reads it once per buffer and uses it held to the buffer's
+  // channels, never writing it: atomics.
   std::atomic<int> inLeftChannel{1};
   std::atomic<int> inRightChannel{2};
-  // The 1-based output pair, and below whether the output goes to the default device instead: main
-  // thread; audioOut reads the copies publishAudioOutputSettings makes.
+  // The 1-based output pair as chosen, and below whether the output goes to the default device instead:
+  // main thread; audioOut reads the copies publishAudioOutputSettings makes and holds them to the
+  // buffer's channels.
   int outLeftChannel = 1;
   int outRightChannel = 2;
+  // What the user is told when the running device lacks a channel of a chosen pair (chosen_channels.cpp);
+  // empty when it has them all.
+  std::string missingChannelsNotice();
+  // update: tells the user once each time that changes to a new lack. The Audio tab shows it beside
+  // its sliders and marks it told, so a change made there is not told twice.
+  void tellOfMissingChannels();
+  std::string missingChannelsTold;
   // What the stream asks for; after every opening, what it really runs at (a JACK server fixes both),
   // with the buffer size held to kMaxDecoderFrames.
   unsigned int streamSampleRate = 44100;
@@ -448,27 +457,53 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawReturnWindow();
   // Opens the quick start guide in the desktop's document viewer.
   void openQSG();
+  static constexpr const char* kPreferencesWindow = "Preferences";
   bool prefsOpen = false;
+  // The main menu bar's lower edge in window pixels, as last drawn; 0 before it was. Pictures drawn
+  // before the interface keep what matters below it.
+  float menuBarBottom = 0.0f;
 
   // ---------------------------------------------------------------------------------------------
   // Notices to the user (notices.cpp). Main thread only. What went wrong is shown on screen, one
   // message at a time in arrival order, until the user acknowledges it.
   void tellUser(const std::string& message);
+  static constexpr const char* kNoticeWindow = "Notice##notices";
+  // The notice window, unless a modal window is shown, which would hide it behind its dimming.
   void drawNotices();
+  // Inside a modal window, above its own content: the brief notice and the front notice, readable while
+  // the modal is up.
+  void drawNoticesInModal(float wrapAt);
+  // Where a notice's text wraps in a window of its own (window pixels from the left), inside a frame.
+  static float noticeWrapAt();
+  // The front notice's text, wrapped at `wrapAt` (window pixels), and its OK button.
+  void drawFrontNotice(float wrapAt);
+  // The front notice has been read: the next one, if any, comes forward.
+  void acknowledgeNotice();
+  // The setup wizard or the new-version notice, the program's modal windows, is shown.
+  bool modalWindowShown() const;
   std::deque<std::string> userNotices;
   bool noticeNeedsFocus = false;  // a notice came since the last frame drew one
   // What went well is shown for a few seconds, asks for nothing and takes no keys; a newer one
   // replaces it.
   void tellUserBriefly(const std::string& message);
   void drawBriefNotice();
+  // The brief notice is still to be shown; clears it once its time is up.
+  bool briefNoticeDue();
   std::string briefNotice;
   uint64_t briefNoticeEndMillis = 0;
 
   // ---------------------------------------------------------------------------------------------
   // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command
   // dispatcher: the menus and the session bar's buttons call it with a key code.
-  // Each frame, after the interface: Escape quits unless a text field of the interface has the keys.
-  void keepEscapeForTextFields();
+  // Escape closes what the interface shows, nearest first (a text field leaves it by itself): a menu
+  // or popup, the front notice, the setup wizard or the new-version notice, Preferences, the About or
+  // MIDI-learn screen. Only when there is nothing of that does it quit.
+  bool escapeHasSomethingToClose() const;
+  // Each frame, after the interface: whether the window quits on Escape, from what this frame shows.
+  void keepEscapeForInterface();
+  // Each frame, at the start of the interface: closes the nearest thing for an Escape pressed since.
+  void closeForEscape();
+  bool escapePending = false;
   // 'd': the scroll offset 30 entries nearer the newest, not below 0.
   void scrollBackTowardsNewest();
   // 'l': layouts 1, 2 and 1 again; with audio playback 1, 2, 3.
@@ -764,6 +799,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void setupWizard();
   // The wizard is drawn: asked for, and the splash has gone.
   bool wizardShown() const;
+  // Every way out of the wizard: it is not shown, and opens on its first page next time.
+  void closeWizard();
   // Live capture from the newest entry with the beat loop in step with Link: the wizard's last button
   // and the session bar's record button.
   void startLiveCapture();
@@ -784,6 +821,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // learn.cpp). Main thread only.
   void drawAbout();
   void drawLearn();
+  // The logo's top on the About screen: below the main menu bar, which is drawn over the picture.
+  float aboutLogoTop() const;
+  // The Return window's top on the learn page: below the page's last line at every scale.
+  float learnReturnWindowTop() const;
   // A click on the About screen: a link opens its page and the screen stays; anywhere else returns to
   // the main screen.
   void aboutClicked(int x, int y);

@@ -193,15 +193,15 @@ const std::vector<WizardPage>& wizardPages() {
            return kCloseWizard;
          }}}},
       {-3,
-       {wrapped("\nIn order to use Traktor and the Cutgraph at the same time you will need to import the CG.tsi "
-                "(included in your download) in Traktor's controller manager.\n\n"),
-        // Linux routes MIDI between programs itself: its Midi Through port stands where loopMIDI does.
-        wrapped("On Linux the ALSA sequencer routes MIDI between programs itself, so there is nothing to install "
-                "before continuing. Ensure that the Out-Port in Traktor's controller manager is set to Midi "
-                "Through.\n\n"),
-        wrapped("Restart the Cutgraph and run the Setup Wizard once more. When you have done that, continue from "
-                "here.\n\n"),
-        wrapped(std::string("If any of these settings are unclear, please consult your Traktor manual, or ") +
+       // Linux routes MIDI between programs itself: its Midi Through port stands where a separately
+       // installed router would, so there is nothing to import, install or restart.
+       {wrapped("\nTo use your DVS software and Cutgraph at the same time, Cutgraph listens for the X-fader on "
+                "the MIDI port \"Midi Through Port-0\", which Linux provides.\n\n"),
+        wrapped("Connect your DVS software's MIDI output to that port, for example with aconnect or a patchbay "
+                "such as qjackctl. Then choose X-fader MIDI Learn in the Tools menu and move the X-fader, so that "
+                "Cutgraph takes the MIDI channel and controller it arrives on.\n\n"),
+        wrapped(std::string("If any of these settings are unclear, please consult the manual of your DVS software, "
+                            "or ") +
                 web_pages::kSupportEmail + ".\n\n"),
         separator, blank},
        {{"Continue", [](ofApp&) { return 5; }}}},
@@ -282,6 +282,9 @@ void setUpDecoderForRecordChoice(ofApp& app) {
 
 void drawWizardPage(ofApp& app, const WizardPage& page) {
   const float wrapAt = 40.0f * app.uiScale + 4.0f;
+  // What went wrong (a mixer not found, a port that would not open) is read here, before the page's
+  // own text, which may say that all went well.
+  app.drawNoticesInModal(wrapAt);
   for (const WizardItem& item : page.items) {
     switch (item.widget) {
       case Widget::Plain:
@@ -341,8 +344,7 @@ void drawWizardPage(ofApp& app, const WizardPage& page) {
   app.wizardDecoderChoice = -1;
   ImGui::CloseCurrentPopup();
   if (next == kCloseWizard) {
-    app.wizardStep = 1;
-    app.wizardOpen = false;
+    app.closeWizard();
   } else {
     app.wizardStep = next;
   }
@@ -370,6 +372,11 @@ void ofApp::startLiveCapture() {
 }
 
 bool ofApp::wizardShown() const { return appState != kSplashScreen && wizardOpen; }
+
+void ofApp::closeWizard() {
+  wizardStep = 1;
+  wizardOpen = false;
+}
 
 void ofApp::setupWizard() {
   noteCrossfaderMessages(*this);

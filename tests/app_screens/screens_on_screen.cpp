@@ -25,6 +25,8 @@ constexpr uint64_t kSceneMillis = 3000;
 struct Scene {
   std::string name;
   std::function<void(ofApp&)> show;
+  // The scene lasts until the user has read every notice (the test presses Escape for each).
+  bool untilNoticesRead = false;
 };
 
 std::function<void(ofApp&)> wizardPage(int step) {
@@ -56,6 +58,18 @@ const std::vector<Scene>& scenes() {
          wizardPage(7)(app);
        }},
       {"wizard_page_8", wizardPage(8)},
+      // A mixer that is not plugged in, chosen as the wizard chooses it: what went wrong is told while
+      // the wizard's last page says all went well. Older notices are out of the way first.
+      {"wizard_missing_mixer",
+       [](ofApp& app) {
+         app.userNotices.clear();
+         app.audioDeviceName = "Rane Seventy-Two Audio";
+         app.openAudioDevice();
+         app.midiDeviceName = "Seventy-Two";
+         app.openMidiPort();
+         wizardPage(7)(app);
+       },
+       true},
       {"about", [](ofApp& app) { app.aboutRequest = 1; }},
       {"learn",
        [](ofApp& app) {
@@ -73,7 +87,16 @@ class ScreensApp : public ofApp {
     if (appState == kSplashScreen) return;
     const uint64_t now = ofGetElapsedTimeMillis();
     if (nextSceneAt == 0) nextSceneAt = now + kSceneMillis;
-    if (now < nextSceneAt || !lastSceneTaken()) return;
+    if (now < nextSceneAt) return;
+    // A scene that raises notices waits, once drawn, until the user has read them all.
+    if (framesOfScene < 0 && scene > 0 && scenes()[scene - 1].untilNoticesRead && !noticesRead) {
+      if (!userNotices.empty()) return;
+      // The page as it is without them, until its screenshot is taken.
+      noticesRead = true;
+      ofLogNotice() << "notices read";
+      return;
+    }
+    if (!lastSceneTaken()) return;
     // A page change closes the wizard's popup for a frame, so it opens centred on the new page as a
     // press of its buttons does.
     wizardOpen = false;
@@ -86,6 +109,7 @@ class ScreensApp : public ofApp {
       return;
     }
     closedForScene = false;
+    noticesRead = false;
     scenes()[scene].show(*this);
     ++scene;
     framesOfScene = 0;
@@ -117,6 +141,7 @@ class ScreensApp : public ofApp {
   bool closedForScene = false;
   int framesOfScene = -1;  // frames drawn of the scene shown last, until its log line; -1 after
   bool awaitingScreenshot = false;
+  bool noticesRead = false;
 };
 
 }  // namespace

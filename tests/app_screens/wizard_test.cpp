@@ -11,6 +11,7 @@
 
 #include "fake_jack_device.h"
 #include "screens_fixture.h"
+#include "wait_until.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -227,6 +228,12 @@ class WizardWithZ2 : public Wizard {
 
 TEST_F(WizardWithZ2, TheTraktorKontrolZ2TakesTheDvsMidiRouterWithoutAudioOfItsOwn) {
   EXPECT_EQ(chooseMixer("DVS Audio", kTraktorZ2), -3);
+  // What a Linux user can do: connect to the router the program listens on; nothing to import.
+  const std::string page = ImGuiDriver::textIn(kWizard);
+  EXPECT_THAT(page, HasSubstr(app->defaultMixer.midiDevice));
+  EXPECT_THAT(page, HasSubstr("aconnect"));
+  EXPECT_THAT(page, Not(HasSubstr(".tsi")));
+  EXPECT_THAT(page, Not(HasSubstr("download")));
   EXPECT_EQ(app->audioDeviceName, "Traktor Kontrol Z2");
   EXPECT_FALSE(app->audioDeviceError);
   EXPECT_EQ(app->streamSampleRate, 48000u);
@@ -267,6 +274,70 @@ TEST_F(Wizard, AMixerThatIsNotThereIsRecordedAsNotFoundAndTheWizardGoesOn) {
   EXPECT_EQ(app->inLeftChannel.load(), 3);
   EXPECT_EQ(app->inRightChannel.load(), 4);
   EXPECT_EQ(app->wizardStep, 6);
+}
+
+TEST_F(Wizard, WhatWentWrongIsReadOnTheWizardsPageNotBehindIt) {
+  chooseMixer("Cutgraph Audio", kRane72);
+  ASSERT_TRUE(press("Left Deck"));
+  ASSERT_TRUE(press("Finish Setup"));
+  ASSERT_EQ(app->wizardStep, 7);
+  // The modal wizard dims every window behind it: the notices are on its page, the first one first,
+  // above the page's own words.
+  const std::string page = ImGuiDriver::textIn(kWizard);
+  const size_t notice = page.find("The audio device \"Rane Seventy-Two Audio\" was not found.");
+  ASSERT_NE(notice, std::string::npos) << page;
+  EXPECT_LT(notice, page.find("You have successfully configured Cutgraph"));
+  EXPECT_FALSE(ImGuiDriver::windowShown("Notice##notices"));
+
+  ASSERT_TRUE(driver.press(kWizard, {"OK##notice"}));
+  driver.frame();
+  EXPECT_THAT(ImGuiDriver::textIn(kWizard), HasSubstr("The MIDI port \"Seventy-Two\" would not open."));
+  ASSERT_TRUE(driver.press(kWizard, {"OK##notice"}));
+  driver.frame();
+  EXPECT_THAT(ImGuiDriver::textIn(kWizard), Not(HasSubstr("would not open")));
+  EXPECT_EQ(app->wizardStep, 7);
+
+  // What went well, told briefly (a session saved with 's' while the wizard is up), shows there too.
+  app->tellUserBriefly("Session saved as /tmp/take1.cgs");
+  driver.frame(2);
+  EXPECT_THAT(ImGuiDriver::textIn(kWizard), HasSubstr("Session saved as /tmp/take1.cgs"));
+  EXPECT_FALSE(ImGuiDriver::windowShown("##briefNotice"));
+}
+
+// A Rane Seventy-Two as an audio interface of two channels each way, with no MIDI port.
+class WizardOnATwoChannelDevice : public Wizard {
+ protected:
+  void beforeStart() override {
+    mixer.emplace("Rane Seventy-Two Audio", 2, 2);
+    ASSERT_TRUE(mixer->ok());
+  }
+  std::optional<FakeJackDevice> mixer;
+};
+
+TEST_F(WizardOnATwoChannelDevice, TheChosenDeckIsKeptAndSavedWhileTheStreamReadsWhatTheDeviceHas) {
+  chooseMixer("Cutgraph Audio", kRane72);
+  ASSERT_TRUE(app->soundStream.isOpen());
+  ASSERT_EQ(app->inputChannelCount, 2);
+  ASSERT_TRUE(press("Right Deck"));
+  // The audio thread has read buffers of two channels since the choice.
+  app->prevCrossfaderState = -1;
+  ASSERT_TRUE(waitUntil([this] { return app->prevCrossfaderState.load() != -1; }));
+  EXPECT_EQ(app->inLeftChannel.load(), 3);
+  EXPECT_EQ(app->inRightChannel.load(), 4);
+  driver.frame(2);
+  // After the notice of the missing MIDI port, the user hears of the missing channels.
+  ASSERT_TRUE(driver.press(kWizard, {"OK##notice"}));
+  driver.frame();
+  EXPECT_THAT(ImGuiDriver::textIn(kWizard),
+              HasSubstr("The audio device has 2 input channels, so the chosen input channels"));
+
+  ASSERT_TRUE(press("Finish Setup"));
+  ASSERT_TRUE(press("Save Settings"));
+  const std::string saved = readSettings();
+  EXPECT_THAT(saved, HasSubstr("<LEFTIN>3</LEFTIN>"));
+  EXPECT_THAT(saved, HasSubstr("<RIGHTIN>4</RIGHTIN>"));
+  EXPECT_THAT(saved, HasSubstr("<LEFTOUT>1</LEFTOUT>"));
+  EXPECT_EQ(app->inLeftChannel.load(), 3);
 }
 
 TEST_F(Wizard, FinishSetupInvertsACrossfaderThatReadsOpenWhenClosed) {

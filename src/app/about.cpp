@@ -1,5 +1,7 @@
 // The About screen: the logo on a page panel, the marked-up About text, and its links.
 
+#include <algorithm>
+
 #include "about_text.h"
 #include "cutgraph_version.h"
 #include "ofApp.h"
@@ -9,18 +11,22 @@
 
 namespace {
 
-// Where the page's content starts inside the window, and the gap between the logo and the text.
+// Where the page's panel starts inside the window, the logo's gap below the menu bar (the logo's picture
+// has no margin of its own), and the gap between the logo and the text.
 constexpr float kPageLeft = 20.0f;
 constexpr float kPageTop = 10.0f;
+constexpr float kLogoBelowMenuBar = 10.0f;
 constexpr float kTextBelowLogo = 20.0f;
 // The logo is drawn at half its size.
 constexpr float kLogoScaleDiv = 2.0f;
 
 }  // namespace
 
+float ofApp::aboutLogoTop() const { return std::max(kPageTop, menuBarBottom + kLogoBelowMenuBar); }
+
 std::vector<AboutLine> ofApp::layOutAboutPage() {
   aboutText = ::aboutText(cutgraphVersion());
-  const float firstBaseline = kPageTop + logoImage.getHeight() / kLogoScaleDiv + kTextBelowLogo;
+  const float firstBaseline = aboutLogoTop() + logoImage.getHeight() / kLogoScaleDiv + kTextBelowLogo;
   return layOutAboutText(aboutText, ofGetWidth(), firstBaseline, font.getLineHeight(),
                          [this](const std::string& text) { return font.stringWidth(text); });
 }
@@ -31,15 +37,15 @@ void ofApp::drawAbout() {
   ofTranslate(kPageLeft, kPageTop);
   ofSetColor(pagePanelColor);
   ofFill();
-  ofDrawRectRounded(0, 0, ofGetWidth() - 2 * kPageLeft, ofGetHeight() - 1.3f * uiScale - 2 * kPageTop, 10);
+  ofDrawRectRounded(0, 0, ofGetWidth() - 2 * kPageLeft, ofGetHeight() - menuBarHeight() - 2 * kPageTop, 10);
 
   splashWidth = logoImage.getWidth();
   splashHeight = logoImage.getHeight();
   imageScaleDiv = kLogoScaleDiv;
   ofEnableAlphaBlending();
   ofSetColor(255);
-  logoImage.draw((ofGetWidth() - splashWidth / imageScaleDiv) / 2.0f, 0, splashWidth / imageScaleDiv,
-                 splashHeight / imageScaleDiv);
+  logoImage.draw((ofGetWidth() - splashWidth / imageScaleDiv) / 2.0f, aboutLogoTop() - kPageTop,
+                 splashWidth / imageScaleDiv, splashHeight / imageScaleDiv);
   ofDisableAlphaBlending();
   ofPopMatrix();
 

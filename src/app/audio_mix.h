@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "channel_pair.h"
+
 // Entry values of the crossfader queue.
 constexpr int kCrossfaderOpen = 127;
 constexpr int kCrossfaderClosed = 0;
@@ -13,6 +15,12 @@ constexpr int kCrossfaderClosed = 0;
 // In the replay, an inverted session counts 0 as open; live only 127 is open.
 inline bool entryIsOpen(int crossfader, bool invertCuts) {
   return invertCuts ? crossfader == kCrossfaderClosed : crossfader == kCrossfaderOpen;
+}
+
+// The curve's reading of the same switch: an entry is drawn closed only when it holds the value that
+// closes it, so a value that is neither (only a damaged session holds one) is drawn open.
+inline bool entryIsClosed(int crossfader, bool invertCuts) {
+  return crossfader == (invertCuts ? kCrossfaderOpen : kCrossfaderClosed);
 }
 
 // The crossfader gain after one more history entry: a step of `step` towards open (1) or closed (0).
@@ -70,5 +78,5 @@ struct OutputPair {
 inline OutputPair outputPairFor(const AudioOutputSettings& settings, int channels) {
   const int left = settings.onboard ? 1 : settings.leftChannel;
   const int right = settings.onboard ? 2 : settings.rightChannel;
-  return {std::clamp(left, 1, channels) - 1, std::clamp(right, 1, channels) - 1};
+  return {usedChannel(left, channels) - 1, usedChannel(right, channels) - 1};
 }

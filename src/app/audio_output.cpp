@@ -155,12 +155,8 @@ void ofApp::startStopReplay() {
 }
 
 void ofApp::publishAudioOutputSettings() {
-  // The chosen pair is held to the device's channels here, and the held value is what the Playback
-  // tab then shows; the default output uses its first two whatever the pair.
-  if (!onboardAudioOut && outputChannelCount > 0) {
-    outLeftChannel = std::clamp(outLeftChannel, 1, outputChannelCount);
-    outRightChannel = std::clamp(outRightChannel, 1, outputChannelCount);
-  }
+  // The chosen pair goes as chosen: the audio thread holds it to the buffer's channels (outputPairFor),
+  // and the default output uses its first two whatever the pair.
   audioOutputShared.publish({audioPlaybackEnabled, xfaderCutsActive, invertCuts, loopSession, onboardAudioOut,
                              outLeftChannel, outRightChannel, xfaderCurve, beatVolume, scratchVolume,
                              pitchMultiplier, beatSpeed, scratchRateRatio});

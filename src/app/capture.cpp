@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "channel_pair.h"
 #include "ofApp.h"
 
 namespace {
@@ -18,13 +19,6 @@ void forEachQueue(ofApp& app, Snapshot& snapshot, Visit visit) {
   visit(app.scratchSamplePosData, snapshot.scratchSamplePos);
   visit(app.velocityData, snapshot.velocity);
   visit(app.beatGridData, snapshot.beatGrid);
-}
-
-int limitChannel(std::atomic<int>& channel, int channels) {
-  int wanted = channel.load();
-  const int used = std::clamp(wanted, 1, channels);
-  if (used != wanted) channel.compare_exchange_strong(wanted, used);
-  return used;
 }
 
 int clampVisibleSamples(int samples) {
@@ -46,10 +40,10 @@ void ofApp::audioIn(float* input, int bufferSize, int nChannels) {
     return;
   }
   // The stride is the buffer's own channel count, so a device reopened with fewer channels never
-  // makes this read past the buffer. Channels outside the device are pulled in, and the pulled value
-  // is what the Audio tab then shows.
-  const int left = limitChannel(inLeftChannel, nChannels);
-  const int right = limitChannel(inRightChannel, nChannels);
+  // makes this read past the buffer. Channels outside the device are read from the nearest it has; the
+  // chosen pair stays as the user chose it.
+  const int left = usedChannel(inLeftChannel.load(), nChannels);
+  const int right = usedChannel(inRightChannel.load(), nChannels);
 
   // A device buffer longer than the decoder's block is captured as consecutive blocks; frames short
   // of a block wait for the next buffer.
@@ -68,8 +62,8 @@ void ofApp::audioIn(float* input, int bufferSize, int nChannels) {
 void ofApp::captureBlock() {
   // One look at the flag for the whole block, so a pause pressed meanwhile cannot feed the decoder a
   // block whose entry is then left out (or the other way round).
-  const bool isPaused = paused.load();
-  pausedSnapshot.store(isPaused);
+  pausedSnapshot.store(paused.load());
+  const bool isPaused = pausedSnapshot.load();
   if (!isPaused) timecodeReader.update(decoderInput);
 
   crossfaderFromMessages();
@@ -114,7 +108,7 @@ void ofApp::appendEntry(int crossfader, double jogTicks) {
 
 void ofApp::countCut(int crossfader) {
   // Cuts count while paused too: the counter shows the hands, not the recording.
-  if (crossfader != prevCrossfaderState.load() && crossfader == 0) cutCount.fetch_add(1);
+  if (crossfader != prevCrossfaderState.load() && crossfader == kCrossfaderClosed) cutCount.fetch_add(1);
   prevCrossfaderState.store(crossfader);
 }
 
@@ -132,7 +126,7 @@ void ofApp::togglePause() {
 
 void ofApp::trimHistory() {
   // All seven queues are trimmed together, the beat grid too, so they stay in step.
-  const size_t keep = static_cast<size_t>(maxHistory - 1000);
+  const size_t keep = keptHistory();
   const size_t size = history.size();
   if (size > keep) history.dropOldest(std::min<size_t>(kTrimsPerFrame, size - keep));
   if (const uint64_t dropped = history.takeDropped()) {
@@ -141,6 +135,8 @@ void ofApp::trimHistory() {
   }
 }
 
+size_t ofApp::keptHistory() const { return static_cast<size_t>(std::max(0, maxHistory - 1000)); }
+
 void ofApp::updateVisibleSamples() {
   if (zoomFactor == zoomFactorPrev) return;
   visibleSamples.store(clampVisibleSamples(kMinVisibleSamples * zoomFactor));
@@ -148,8 +144,8 @@ void ofApp::updateVisibleSamples() {
 }
 
 void ofApp::nukePartialData() {
-  if (maxHistory <= 1000) return;
-  const size_t keep = static_cast<size_t>(maxHistory - 1000);
+  const size_t keep = keptHistory();
+  if (keep == 0) return;
   const HistoryRing::View view = history.view();
   for (size_t i = view.size() > keep ? view.size() - keep : 0; i < view.size(); ++i) zeroEntry(view.entry(i));
   // The newest position is now 0, and the next one continues from there.
@@ -162,15 +158,16 @@ void ofApp::copyVisibleHistory(CurveWindow& window) {
   window.velocities.clear();
   window.beatGrid.clear();
   window.visibleSamples = clampVisibleSamples(visibleSamples.load());
-  // No upper bound is kept on the scroll offset; a view past the oldest entry is simply empty.
+  // No upper bound is kept on the scroll offset; of a view reaching before the oldest entry only the
+  // entries inside it are copied, and one wholly before it copies none.
   window.scroll = std::max(0, scrollOffset.load());
   const HistoryRing::View view = history.view();
   window.historySize = static_cast<int>(view.size());
   if (window.viewIsEmpty()) return;
-  // The entry left of the view is copied too: the grid and the marks compare with it.
-  window.first = std::max(0, window.viewBegin() - 1);
+  // The entry left of the drawn ones is copied too: the grid and the marks compare with it.
+  window.first = std::max(0, window.drawnBegin() - 1);
   const size_t from = static_cast<size_t>(window.first);
-  const size_t to = static_cast<size_t>(window.viewEnd());
+  const size_t to = static_cast<size_t>(window.drawnEnd());
   positionData.copyRange(view, from, to, window.positions);
   xfaderData.copyRange(view, from, to, window.xfader);
   velocityData.copyRange(view, from, to, window.velocities);
@@ -187,7 +184,7 @@ void ofApp::copyHistory(HistorySnapshot& out) {
 }
 
 void ofApp::storeHistory(const HistorySnapshot& in) {
-  const size_t most = static_cast<size_t>(std::max(0, maxHistory - 1000));
+  const size_t most = keptHistory();
   const HistoryRing::View view = history.view();
   forEachQueue(*this, in, [&view, most](auto& column, const auto& values) {
     const size_t count = std::min({values.size(), view.size(), most});

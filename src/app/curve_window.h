@@ -2,6 +2,7 @@
 // The part of the session history one frame draws, copied in one go from one view of the history so
 // that the curve, the grid and the marks see the same entries while the audio thread keeps appending.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,10 +17,15 @@ struct CurveWindow {
   // In step with the others; a value that is not a number (a damaged session file) draws no line.
   std::vector<float> beatGrid;
 
-  // The history indices of the view, [begin, end); empty when the view reaches before the oldest entry.
+  // The history indices the view spans, [begin, end); a view scrolled back far enough reaches before
+  // the oldest entry, so begin may be negative.
   int viewBegin() const { return historySize - visibleSamples - scroll; }
   int viewEnd() const { return historySize - scroll; }
-  bool viewIsEmpty() const { return viewBegin() < 0 || viewBegin() >= viewEnd(); }
+  // The entries that lie inside the view, [begin, end): what is drawn. The part of the view before the
+  // oldest entry stays blank, and the rest is drawn where it stands in the view.
+  int drawnBegin() const { return std::clamp(viewBegin(), 0, historySize); }
+  int drawnEnd() const { return std::clamp(viewEnd(), 0, historySize); }
+  bool viewIsEmpty() const { return drawnBegin() >= drawnEnd(); }
 
   float position(int index) const { return positions[offset(index)]; }
   int crossfader(int index) const { return xfader[offset(index)]; }

@@ -6,6 +6,7 @@
 void ofApp::update() {
   finishAudioAtStartupOnceOpened();
   keepStreamAlive();
+  tellOfMissingChannels();
   watchMidiInput();
   trimHistory();
   takeScreenRequests();
@@ -52,6 +53,7 @@ void ofApp::draw() {
   }
 
   gui.begin();
+  closeForEscape();
   // Read again: the frame that skips the splash already shows the menu bar.
   if (appState != kSplashScreen) drawMainMenuBar();
   if (prefsOpen) drawPreferencesWindow();
@@ -67,7 +69,7 @@ void ofApp::draw() {
   drawBriefNotice();
   drawNotices();
   gui.end();
-  keepEscapeForTextFields();
+  keepEscapeForInterface();
   // Start-up is measured up to here: the main screen's first whole frame, picture and interface.
   if (drewMainPicture && !mainScreenShown) {
     mainScreenShown = true;

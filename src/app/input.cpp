@@ -2,6 +2,8 @@
 // the session bar's buttons call it with a key code, so a command behaves the same whichever way it is
 // given.
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 
 #include "ofApp.h"
@@ -17,18 +19,90 @@ constexpr float kNudgeStep = 0.0025f;    // of the scratch sample's length, per 
 // A text field of the interface has the keyboard: a Ctrl+click turns a slider into one, for example.
 bool interfaceTakesText() { return ImGui::GetIO().WantTextInput; }
 
+// The interface's open popups, bottom to top, are its menus and their submenus, and the modal windows.
+// The topmost modal popup's level, or -1 when none is open.
+int topModalLevel() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (int level = g.OpenPopupStack.Size - 1; level >= 0; --level) {
+    const ImGuiWindow* popup = g.OpenPopupStack[level].Window;
+    if (popup != nullptr && (popup->Flags & ImGuiWindowFlags_Modal) != 0) return level;
+  }
+  return -1;
+}
+
+// The level of the lowest popup above the topmost modal one (a menu, say), or -1 when there is none.
+int firstPopupAboveModals() {
+  const int level = topModalLevel() + 1;
+  return level < ImGui::GetCurrentContext()->OpenPopupStack.Size ? level : -1;
+}
+
+// Where the library draws a window among its others, the front one last; -1 for a window it never drew.
+int drawingOrder(const char* name) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiWindow* window = ImGui::FindWindowByName(name);
+  for (int i = 0; window != nullptr && i < g.Windows.Size; ++i) {
+    if (g.Windows[i] == window) return i;
+  }
+  return -1;
+}
+
+// Whether window `front` was drawn over window `back`.
+bool drawnInFrontOf(const char* front, const char* back) { return drawingOrder(front) > drawingOrder(back); }
+
 }  // namespace
 
 void ofApp::keyPressed(ofKeyEventArgs& args) {
   // The window hands every key to the interface as well; what is typed into a field is text there,
   // not a command here.
   if (interfaceTakesText()) return;
+  // Escape is no command: it closes what the interface shows, or the window quits on it.
+  if (args.key == OF_KEY_ESC) {
+    escapePending = escapeHasSomethingToClose();
+    return;
+  }
   keyPressed(args.key);
 }
 
-void ofApp::keepEscapeForTextFields() {
-  // Escape cancels what is being typed into a field; quitting as well would lose the capture.
-  ofSetEscapeQuitsApp(!interfaceTakesText());
+bool ofApp::escapeHasSomethingToClose() const {
+  // The splash has nothing to close: Escape quits there as everywhere the interface shows nothing.
+  return interfaceTakesText() || ImGui::GetCurrentContext()->OpenPopupStack.Size > 0 || !userNotices.empty() ||
+         modalWindowShown() || prefsOpen || appState == kAboutScreen || appState == kLearnScreen;
+}
+
+void ofApp::keepEscapeForInterface() {
+  // Decided on what this frame showed, which is what the user pressed Escape at: quitting then would
+  // lose the capture for a key meant to close a menu, a notice or a window.
+  ofSetEscapeQuitsApp(!escapeHasSomethingToClose());
+}
+
+void ofApp::closeForEscape() {
+  if (!escapePending) return;
+  escapePending = false;
+  // Nearest first: a menu or a popup; a modal window, after the notice it shows; then Preferences or the
+  // notice window, whichever is in front; then a page screen.
+  const bool preferencesInFront =
+      prefsOpen && (userNotices.empty() || drawnInFrontOf(kPreferencesWindow, kNoticeWindow));
+  if (const int level = firstPopupAboveModals(); level >= 0) {
+    ImGui::ClosePopupToLevel(level, true);
+  } else if (modalWindowShown()) {
+    if (!userNotices.empty()) {
+      acknowledgeNotice();
+      return;
+    }
+    if (wizardShown()) {
+      closeWizard();
+    } else {
+      newVersionAvailable = false;
+    }
+    // Neither is drawn again once it is not asked for, so its popup is closed here as its buttons do.
+    if (const int modal = topModalLevel(); modal >= 0) ImGui::ClosePopupToLevel(modal, true);
+  } else if (preferencesInFront) {
+    prefsOpen = false;
+  } else if (!userNotices.empty()) {
+    acknowledgeNotice();
+  } else if (appState == kAboutScreen || appState == kLearnScreen) {
+    appState = kMainScreen;
+  }
 }
 
 void ofApp::keyPressed(int key) {

@@ -24,8 +24,13 @@ void ofApp::tellUser(const std::string& message) {
   noticeNeedsFocus = true;
 }
 
+float ofApp::noticeWrapAt() { return ImGui::GetFontSize() * 30.0f; }
+
+bool ofApp::modalWindowShown() const { return wizardShown() || newVersionAvailable; }
+
 void ofApp::drawNotices() {
-  if (userNotices.empty()) return;
+  // A modal window dims and blocks every window behind it: while one is shown, it shows the notices.
+  if (userNotices.empty() || modalWindowShown()) return;
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
                           ImVec2(0.5f, 0.5f));
@@ -35,18 +40,34 @@ void ofApp::drawNotices() {
   noticeNeedsFocus = false;
   const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("Notice##notices", nullptr, flags)) {
-    // The message may come from a file name: text, never a format string.
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
-    ImGui::TextUnformatted(userNotices.front().c_str());
-    ImGui::PopTextWrapPos();
-    ImGui::Spacing();
-    if (ImGui::Button("OK", ImVec2(8.0f * uiScale, 0.0f))) {
-      userNotices.pop_front();
-      noticeNeedsFocus = !userNotices.empty();
-    }
-  }
+  if (ImGui::Begin(kNoticeWindow, nullptr, flags)) drawFrontNotice(noticeWrapAt());
   ImGui::End();
+}
+
+void ofApp::drawNoticesInModal(float wrapAt) {
+  const bool brief = briefNoticeDue();
+  if (brief) {
+    ImGui::PushTextWrapPos(wrapAt);
+    ImGui::TextUnformatted(briefNotice.c_str());
+    ImGui::PopTextWrapPos();
+  }
+  if (!userNotices.empty()) drawFrontNotice(wrapAt);
+  if (brief || !userNotices.empty()) ImGui::Separator();
+}
+
+void ofApp::drawFrontNotice(float wrapAt) {
+  // The message may come from a file name: text, never a format string.
+  ImGui::PushTextWrapPos(wrapAt);
+  ImGui::TextUnformatted(userNotices.front().c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::Spacing();
+  if (ImGui::Button("OK##notice", ImVec2(8.0f * uiScale, 0.0f))) acknowledgeNotice();
+}
+
+void ofApp::acknowledgeNotice() {
+  if (userNotices.empty()) return;
+  userNotices.pop_front();
+  noticeNeedsFocus = !userNotices.empty();
 }
 
 void ofApp::tellUserBriefly(const std::string& message) {
@@ -55,12 +76,16 @@ void ofApp::tellUserBriefly(const std::string& message) {
   briefNoticeEndMillis = ofGetElapsedTimeMillis() + kBriefNoticeMillis;
 }
 
+bool ofApp::briefNoticeDue() {
+  if (briefNotice.empty()) return false;
+  if (ofGetElapsedTimeMillis() < briefNoticeEndMillis) return true;
+  briefNotice.clear();
+  return false;
+}
+
 void ofApp::drawBriefNotice() {
-  if (briefNotice.empty()) return;
-  if (ofGetElapsedTimeMillis() >= briefNoticeEndMillis) {
-    briefNotice.clear();
-    return;
-  }
+  // A modal window would dim it: while one is shown, it shows the brief notice too.
+  if (modalWindowShown() || !briefNoticeDue()) return;
   const ImGuiIO& io = ImGui::GetIO();
   // Below the status line at the top, clear of the notices in the middle.
   ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, static_cast<float>(windowTopY + 3 * uiScale)),

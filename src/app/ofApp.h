@@ -47,10 +47,14 @@
 #include "ofxMidi.h"
 #include "ofxXmlSettings.h"
 #include "published.h"
+#include "settings_numbers.h"
 #include "window_geometry.h"
 
 class ofApp : public ofBaseApp, public ofxMidiListener {
  public:
+  // The mixer that the program treats apart: it runs at 48 kHz only, and without audio playback its
+  // crossfader comes through a DVS's MIDI.
+  static constexpr const char* kTraktorZ2 = "Traktor Kontrol Z2";
   // A mixer preset of the setup wizard's table.
   struct djMixer {
     std::string modelName;
@@ -152,8 +156,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int windowTopY = 28;
 
   // ---------------------------------------------------------------------------------------------
-  // Audio devices and decoder set-up (audio_devices.cpp). Main thread only, except where a member
-  // says otherwise.
+  // Audio devices and decoder set-up (audio_devices.cpp; the chosen pairs against the device in
+  // chosen_channels.cpp, their rules in channel_pair.h). Main thread only, except where a member says
+  // otherwise.
   void listAudioDevices();     // setup: the device list and the names the Audio tab offers
   // initAfterSettingsLoad: the configured device, opened in the background (the main screen does not
   // wait for the JACK server); the decoder follows in finishAudioAtStartup.
@@ -170,6 +175,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // the JACK MIDI ports) again once a server answers (a try every kDeviceLookMillis); capture and the
   // history wait meanwhile.
   void keepStreamAlive();
+  // keepStreamAlive: the decoder follows a rate the server changed under the stream (a new buffer size
+  // is only logged: audioIn takes buffers of any size), and the user is told when the chosen device goes
+  // and when it is back (the stream connects it again).
+  void followStreamChanges();
   // exit, once the stream is closed: one log line with the worst audioIn and audioOut call and the
   // buffers the interface reported late, over the whole run, as the sound stream measured them.
   void logBufferTimes();
@@ -203,17 +212,25 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // callbacks are handed their own counts, which they use as the buffers' strides.
   int inputChannelCount = 0;
   int outputChannelCount = 0;
-  // The 1-based input pair fed to the decoder. Written by the main thread (settings, Audio tab, wizard);
-  // audioIn reads it once per buffer and writes back a value it had to limit to the buffer's channels,
-  // so the Audio tab shows what is used: atomics, the last writer wins.
+  // The 1-based input pair as the user chose it (settings, Audio tab, wizard), which a save writes.
+  // Written by the main thread only; audioIn reads it once per buffer and uses it held to the buffer's
+  // channels, never writing it: atomics.
   std::atomic<int> inLeftChannel{1};
   std::atomic<int> inRightChannel{2};
-  // The 1-based output pair, and below whether the output goes to the default device instead: main
-  // thread; audioOut reads the copies publishAudioOutputSettings makes.
+  // The 1-based output pair as chosen, and below whether the output goes to the default device instead:
+  // main thread; audioOut reads the copies publishAudioOutputSettings makes and holds them to the
+  // buffer's channels.
   int outLeftChannel = 1;
   int outRightChannel = 2;
+  // What the user is told when the running device lacks a channel of a chosen pair (chosen_channels.cpp);
+  // empty when it has them all.
+  std::string missingChannelsNotice();
+  // update: tells the user once each time that changes to a new lack. The Audio tab shows it beside
+  // its sliders and marks it told, so a change made there is not told twice.
+  void tellOfMissingChannels();
+  std::string missingChannelsTold;
   // What the stream asks for; after every opening, what it really runs at (a JACK server fixes both),
-  // with the buffer size held to the decoder block's 512 frames.
+  // with the buffer size held to kMaxDecoderFrames.
   unsigned int streamSampleRate = 44100;
   unsigned int streamBufferSize = 128;
   bool onboardAudioOut = true;
@@ -221,11 +238,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::string vinylLabel;
   bool seratoSelected = true;
   bool traktorSelected = false;
-  // Frames per decoder call as the decoder was last set up: 1 to 512, so a block always fits
+  // Frames per decoder call as the decoder was last set up: 1 to kMaxDecoderFrames, so a block always fits
   // decoderInput. audioIn decodes a longer device buffer in blocks of this many frames. Written on the
   // main thread after each decoder set-up, read by the audio thread: an atomic.
   std::atomic<unsigned int> decoderSetupFrames{256};
   unsigned int decoderSampleRate = 0;  // the rate the decoder was last set up for
+  unsigned int followedBufferSize = 0;  // main thread: the stream's buffer size as last logged
 
  private:
   // The device's input (and, without onboard output, its output) for the next set-up, with the channel
@@ -284,7 +302,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   MidiMessageRing midiMessages;
   // 127 open, 0 closed. Written by the MIDI input and the audio thread (the last writer wins), read by
   // the main thread: an atomic.
-  std::atomic<int> crossfaderState{127};
+  std::atomic<int> crossfaderState{kCrossfaderOpen};
   // The settings as the interface and the settings file know them: main thread only. The MIDI and the
   // audio thread read the copies in midiInputShared instead.
   int xfaderChannel = 0;
@@ -346,6 +364,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // update()'s history steps: at most kTrimsPerFrame trims, telling the user of entries the full ring
   // could not take; then the zoom.
   void trimHistory();
+  // Main thread: the entries the history keeps once trimmed, 1000 fewer than maxHistory so the audio
+  // thread has room to append between frames; 0 when maxHistory is smaller.
+  size_t keptHistory() const;
   void updateVisibleSamples();
   // Frames the decoder takes per call: decoderSetupFrames, held to what decoderInput can take. One
   // history entry stands for this many frames, in capture and in the replay alike.
@@ -361,12 +382,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Main thread. All seven queues, in step, as they stand now (saving a session).
   void copyHistory(HistorySnapshot& out);
   // Main thread. Opening a session: each queue's entries from the oldest on take the snapshot's values,
-  // at most maxHistory - 1000 of them; the queues keep their lengths.
+  // at most keptHistory() of them; the queues keep their lengths.
   void storeHistory(const HistorySnapshot& in);
   // Main thread: zeros in an entry of every queue but the beat grid.
   void zeroEntry(uint64_t entry);
 
-  static constexpr int kMaxDecoderFrames = 512;
   static constexpr int kMinVisibleSamples = 984;
   static constexpr int kMaxVisibleSamples = 8872;
   static constexpr size_t kTrimsPerFrame = 100;
@@ -437,27 +457,53 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawReturnWindow();
   // Opens the quick start guide in the desktop's document viewer.
   void openQSG();
+  static constexpr const char* kPreferencesWindow = "Preferences";
   bool prefsOpen = false;
+  // The main menu bar's lower edge in window pixels, as last drawn; 0 before it was. Pictures drawn
+  // before the interface keep what matters below it.
+  float menuBarBottom = 0.0f;
 
   // ---------------------------------------------------------------------------------------------
   // Notices to the user (notices.cpp). Main thread only. What went wrong is shown on screen, one
   // message at a time in arrival order, until the user acknowledges it.
   void tellUser(const std::string& message);
+  static constexpr const char* kNoticeWindow = "Notice##notices";
+  // The notice window, unless a modal window is shown, which would hide it behind its dimming.
   void drawNotices();
+  // Inside a modal window, above its own content: the brief notice and the front notice, readable while
+  // the modal is up.
+  void drawNoticesInModal(float wrapAt);
+  // Where a notice's text wraps in a window of its own (window pixels from the left), inside a frame.
+  static float noticeWrapAt();
+  // The front notice's text, wrapped at `wrapAt` (window pixels), and its OK button.
+  void drawFrontNotice(float wrapAt);
+  // The front notice has been read: the next one, if any, comes forward.
+  void acknowledgeNotice();
+  // The setup wizard or the new-version notice, the program's modal windows, is shown.
+  bool modalWindowShown() const;
   std::deque<std::string> userNotices;
   bool noticeNeedsFocus = false;  // a notice came since the last frame drew one
   // What went well is shown for a few seconds, asks for nothing and takes no keys; a newer one
   // replaces it.
   void tellUserBriefly(const std::string& message);
   void drawBriefNotice();
+  // The brief notice is still to be shown; clears it once its time is up.
+  bool briefNoticeDue();
   std::string briefNotice;
   uint64_t briefNoticeEndMillis = 0;
 
   // ---------------------------------------------------------------------------------------------
   // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command
   // dispatcher: the menus and the session bar's buttons call it with a key code.
-  // Each frame, after the interface: Escape quits unless a text field of the interface has the keys.
-  void keepEscapeForTextFields();
+  // Escape closes what the interface shows, nearest first (a text field leaves it by itself): a menu
+  // or popup, the front notice, the setup wizard or the new-version notice, Preferences, the About or
+  // MIDI-learn screen. Only when there is nothing of that does it quit.
+  bool escapeHasSomethingToClose() const;
+  // Each frame, after the interface: whether the window quits on Escape, from what this frame shows.
+  void keepEscapeForInterface();
+  // Each frame, at the start of the interface: closes the nearest thing for an Escape pressed since.
+  void closeForEscape();
+  bool escapePending = false;
   // 'd': the scroll offset 30 entries nearer the newest, not below 0.
   void scrollBackTowardsNewest();
   // 'l': layouts 1, 2 and 1 again; with audio playback 1, 2, 3.
@@ -465,7 +511,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool fullscreen = false;
 
   // ---------------------------------------------------------------------------------------------
-  // Settings file (settings.cpp). Main thread only.
+  // Settings file (settings.cpp; its keys, defaults and ranges in settings_keys.h). Main thread only.
   void loadSettings();
   void saveXmlPressed();
   // The setup wizard's "Continue Without Saving": records only that the wizard has run.
@@ -709,13 +755,16 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float pitchSmoothed = 1.0f;
 
   // ---------------------------------------------------------------------------------------------
-  // Themes and interface scale (themes.cpp; the scale rule in ui_scale.cpp). Main thread only.
+  // Themes and interface scale (themes.cpp; the scale rule and the menu bar height in ui_scale.cpp).
+  // Main thread only.
   void setUITheme();
   void setCGtheme();
   // Pushes two style colours (three when disabled is false) and one style value; the caller pops them.
   void disableButton(bool disabled, float hue, float saturation, float value, float alpha);
   // An interface style colour from an 8-bit colour and an alpha from 0 to 1.
   static ImVec4 styleColour(const ofColor& colour, float alpha);
+  // The main menu bar's height in pixels, which the screens below it leave free.
+  float menuBarHeight() const;
   int uiScale = 10;
   int themePreset = 0;
   int lineWidth = 3;
@@ -750,6 +799,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void setupWizard();
   // The wizard is drawn: asked for, and the splash has gone.
   bool wizardShown() const;
+  // Every way out of the wizard: it is not shown, and opens on its first page next time.
+  void closeWizard();
   // Live capture from the newest entry with the beat loop in step with Link: the wizard's last button
   // and the session bar's record button.
   void startLiveCapture();
@@ -759,7 +810,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::array<djMixer, 7> mixerPresets;
   // Only its MIDI port and crossfader controller are used: a DVS's MIDI for the Traktor Kontrol Z2, which
   // reaches this program through the ALSA sequencer's own router port.
-  djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Midi Through Port-0", 5, 40, 3, 4, 5, 6, 1, 2};
+  djMixer defaultMixer{kTraktorZ2, kTraktorZ2, "Midi Through Port-0", 5, 40, 3, 4, 5, 6, 1, 2};
   int pickList_current = -1;         // the mixer list's row, -1 none; kept while the program runs
   int wizardDecoderChoice = -1;      // the record choice the record page last set the decoder up for
   bool wizardHeardCrossfader = false;  // a crossfader message arrived since the mixer was chosen
@@ -770,6 +821,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // learn.cpp). Main thread only.
   void drawAbout();
   void drawLearn();
+  // The logo's top on the About screen: below the main menu bar, which is drawn over the picture.
+  float aboutLogoTop() const;
+  // The Return window's top on the learn page: below the page's last line at every scale.
+  float learnReturnWindowTop() const;
   // A click on the About screen: a link opens its page and the screen stays; anywhere else returns to
   // the main screen.
   void aboutClicked(int x, int y);

@@ -21,7 +21,7 @@ void ofApp::drawPreferencesWindow() {
   // Only the first showing of a run is placed: afterwards the window stays where the user moved it.
   ImGui::SetNextWindowPos(ImVec2(10.0f * s, 10.0f * s), ImGuiCond_Once);
   ImGui::SetNextWindowSize(ImVec2(1.3f * 40.0f * s, 50.0f * s), ImGuiCond_Once);
-  if (ImGui::Begin("Preferences", &prefsOpen, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
+  if (ImGui::Begin(kPreferencesWindow, &prefsOpen, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse)) {
     // The buttons' row: one frame height, with their padding, and a spacing above half a unit of margin.
     const ImVec2 buttonPadding(8.0f, 5.0f);
     const float buttonsY = ImGui::GetWindowHeight() -

@@ -24,8 +24,8 @@ void ofApp::audioPreferences() {
   }
   ImGui::Separator();
 
-  // The audio thread reads the input pair and may pull it into the device's channels, so the sliders
-  // work on copies and store what the user chose.
+  // The audio thread reads the input pair while the sliders change it, so they work on copies and store
+  // what the user chose.
   ImGui::Text("Audio in channel pairs:");
   int left = inLeftChannel.load();
   if (preferences::sliderInt("Left channel", &left, 1, kHighestLeftChannel)) inLeftChannel.store(left);
@@ -40,6 +40,9 @@ void ofApp::audioPreferences() {
   outRightChannel = outLeftChannel + 1;
   preferences::sliderInt("Right out", &outRightChannel, 2, kHighestLeftChannel + 1);
   preferences::tooltip(kRightChannelTip);
+  // Shown here while the tab is open, so a change made with the sliders is not told again as a notice.
+  missingChannelsTold = missingChannelsNotice();
+  if (!missingChannelsTold.empty()) ImGui::TextWrapped("%s", missingChannelsTold.c_str());
   ImGui::Separator();
 
   ImGui::Text("Timecode format:");

@@ -85,7 +85,7 @@ void ofApp::openSession() {
     case ChosenFile::kSession:
       break;
   }
-  const SessionRead file = readSessionBytes(bytes, static_cast<size_t>(std::max(0, maxHistory - 1000)));
+  const SessionRead file = readSessionBytes(bytes, keptHistory());
   if (!file.isSession) {
     tellUser("Session NOT opened: " + chosen.getPath() + " changed while it was read.");
     return;

@@ -67,6 +67,7 @@ void ofApp::newVersionPopup() {
   if (wizardShown()) return;
   ImGui::OpenPopup(kNoticeTitle);
   if (!ImGui::BeginPopupModal(kNoticeTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  drawNoticesInModal(noticeWrapAt());
   ImGui::Text("There is a newer version ready for download!\n\n");
   ImGui::TextUnformatted("Build Version ");
   ImGui::SameLine();

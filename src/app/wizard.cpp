@@ -92,7 +92,7 @@ int chooseMixer(ofApp& app) {
   app.outLeftChannel = preset->outLeft;
   app.outRightChannel = preset->outRight;
   int next = 5;
-  if (!app.audioPlaybackEnabled && preset->modelName == "Traktor Kontrol Z2") {
+  if (!app.audioPlaybackEnabled && preset->modelName == ofApp::kTraktorZ2) {
     // Without audio of its own the program hears the DVS's MIDI through the system's router.
     app.xfaderCC = app.defaultMixer.midiController;
     app.xfaderChannel = app.defaultMixer.midiChannel;
@@ -134,7 +134,7 @@ int testCrossfaderPolarity(ofApp& app) {
   app.wizardPolarityUntested = !app.wizardHeardCrossfader;
   if (app.wizardPolarityUntested) {
     ofLogNotice() << kPolarityUntested;
-  } else if (app.crossfaderState.load() != 0) {
+  } else if (app.crossfaderState.load() != kCrossfaderClosed) {
     app.invertXfader = !app.invertXfader;
   }
   return 7;
@@ -193,15 +193,15 @@ const std::vector<WizardPage>& wizardPages() {
            return kCloseWizard;
          }}}},
       {-3,
-       {wrapped("\nIn order to use Traktor and the Cutgraph at the same time you will need to import the CG.tsi "
-                "(included in your download) in Traktor's controller manager.\n\n"),
-        // Linux routes MIDI between programs itself: its Midi Through port stands where loopMIDI does.
-        wrapped("On Linux the ALSA sequencer routes MIDI between programs itself, so there is nothing to install "
-                "before continuing. Ensure that the Out-Port in Traktor's controller manager is set to Midi "
-                "Through.\n\n"),
-        wrapped("Restart the Cutgraph and run the Setup Wizard once more. When you have done that, continue from "
-                "here.\n\n"),
-        wrapped(std::string("If any of these settings are unclear, please consult your Traktor manual, or ") +
+       // Linux routes MIDI between programs itself: its Midi Through port stands where a separately
+       // installed router would, so there is nothing to import, install or restart.
+       {wrapped("\nTo use your DVS software and Cutgraph at the same time, Cutgraph listens for the X-fader on "
+                "the MIDI port \"Midi Through Port-0\", which Linux provides.\n\n"),
+        wrapped("Connect your DVS software's MIDI output to that port, for example with aconnect or a patchbay "
+                "such as qjackctl. Then choose X-fader MIDI Learn in the Tools menu and move the X-fader, so that "
+                "Cutgraph takes the MIDI channel and controller it arrives on.\n\n"),
+        wrapped(std::string("If any of these settings are unclear, please consult the manual of your DVS software, "
+                            "or ") +
                 web_pages::kSupportEmail + ".\n\n"),
         separator, blank},
        {{"Continue", [](ofApp&) { return 5; }}}},
@@ -282,6 +282,9 @@ void setUpDecoderForRecordChoice(ofApp& app) {
 
 void drawWizardPage(ofApp& app, const WizardPage& page) {
   const float wrapAt = 40.0f * app.uiScale + 4.0f;
+  // What went wrong (a mixer not found, a port that would not open) is read here, before the page's
+  // own text, which may say that all went well.
+  app.drawNoticesInModal(wrapAt);
   for (const WizardItem& item : page.items) {
     switch (item.widget) {
       case Widget::Plain:
@@ -341,8 +344,7 @@ void drawWizardPage(ofApp& app, const WizardPage& page) {
   app.wizardDecoderChoice = -1;
   ImGui::CloseCurrentPopup();
   if (next == kCloseWizard) {
-    app.wizardStep = 1;
-    app.wizardOpen = false;
+    app.closeWizard();
   } else {
     app.wizardStep = next;
   }
@@ -358,7 +360,7 @@ void ofApp::setupPresetData() {
       {"DJM-S5", "DJM-S5", "DJM-S5", 7, 63, 1, 2, 3, 4, 5, 6},
       {"Rane 70", "Rane Seventy Audio", "Rane Seventy MIDI", 16, 8, 1, 2, 3, 4, 1, 2},
       {"Rane 72", "Rane Seventy-Two Audio", "Seventy-Two", 16, 8, 1, 2, 3, 4, 1, 2},
-      {"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Traktor Kontrol Z2 MIDI 0", 4, 31, 3, 4, 5, 6, 1, 2},
+      {kTraktorZ2, kTraktorZ2, "Traktor Kontrol Z2 MIDI 0", 4, 31, 3, 4, 5, 6, 1, 2},
   }};
 }
 
@@ -370,6 +372,11 @@ void ofApp::startLiveCapture() {
 }
 
 bool ofApp::wizardShown() const { return appState != kSplashScreen && wizardOpen; }
+
+void ofApp::closeWizard() {
+  wizardStep = 1;
+  wizardOpen = false;
+}
 
 void ofApp::setupWizard() {
   noteCrossfaderMessages(*this);

@@ -9,9 +9,9 @@
 
 namespace {
 
-const char* const kWatchClientName = "cutgraph-watch";
 // Far more instances than anyone runs; stops the search on a server that answers every name as taken.
 constexpr int kMostInstances = 100;
+
 constexpr auto kPortShowsWait = std::chrono::seconds(1);
 constexpr auto kPortShowsPoll = std::chrono::milliseconds(10);
 
@@ -47,8 +47,7 @@ std::string connectPorts(jack_client_t* client, const std::string& from, const s
 std::string wireDirection(jack_client_t* client, const std::string& stream, const std::string& device,
                           unsigned int channels, bool input) {
   if (channels == 0) return "";
-  // The stream's inputs read what the device puts out, and its outputs feed the device's inputs.
-  const auto devicePorts = portsOfClient(listPorts(client, input ? JackPortIsOutput : JackPortIsInput), device);
+  const auto devicePorts = jackDevicePorts(client, device, input);
   if (devicePorts.size() < channels) {
     return "\"" + device + "\" has " + std::to_string(devicePorts.size()) + (input ? " output" : " input") +
            " ports, " + std::to_string(channels) + " needed";
@@ -73,9 +72,13 @@ std::vector<std::string> portsOfClient(const std::vector<std::string>& ports, co
   return own;
 }
 
+std::vector<std::string> jackDevicePorts(jack_client_t* client, const std::string& device, bool streamInput) {
+  if (!client) return {};
+  // The stream's inputs read what the device puts out, and its outputs feed the device's inputs.
+  return portsOfClient(listPorts(client, streamInput ? JackPortIsOutput : JackPortIsInput), device);
+}
+
 std::string unusedJackClientName(jack_client_t* client, const std::string& wanted) {
-  if (!client) return wanted;  // no server: opening the stream reports that
-  if (!clientExists(client, wanted)) return wanted;
   for (int n = 2; n <= kMostInstances; ++n) {
     const std::string name = wanted + "-" + std::to_string(n);
     if (!clientExists(client, name)) return name;
@@ -88,24 +91,4 @@ std::string connectJackStream(jack_client_t* client, const JackStreamWiring& wir
   std::string problem = wireDirection(client, wiring.stream, wiring.inDevice, wiring.inChannels, true);
   if (problem.empty()) problem = wireDirection(client, wiring.stream, wiring.outDevice, wiring.outChannels, false);
   return problem;
-}
-
-JackServerWatch::JackServerWatch() {
-  jack_status_t status{};
-  client_ = jack_client_open(kWatchClientName, JackNoStartServer, &status);
-  if (!client_) return;
-  jack_on_shutdown(client_, &JackServerWatch::onShutdown, this);
-  if (jack_activate(client_) != 0) {
-    jack_client_close(client_);
-    client_ = nullptr;
-  }
-}
-
-JackServerWatch::~JackServerWatch() {
-  // A server that has gone only needs the client's memory given back; closing does that without it.
-  if (client_) jack_client_close(client_);
-}
-
-void JackServerWatch::onShutdown(void* watch) {
-  static_cast<JackServerWatch*>(watch)->gone_.store(true, std::memory_order_release);
 }

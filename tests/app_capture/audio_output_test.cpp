@@ -135,8 +135,9 @@ TEST_F(AudioOutput, TheCutSwitchesApplyOnlyToTheReplay) {
     app->audioPlaying = c.replay;
     app->xfaderCutsActive = c.cutsActive;
     app->invertCuts = c.invertCuts;
-    app->xfaderGain = 1.0f;
-    app->xfaderCurve = 0.15f;
+    // The ramp starts closed and steps at once: a replay sounds only where the ramp opens for the entry.
+    app->xfaderGain = 0.0f;
+    app->xfaderCurve = 1.0f;
     app->playIndex = 100;
     app->scratchSample.setPosition(kSounding);
     const std::vector<float> out = play(2);
@@ -295,17 +296,16 @@ TEST_F(AudioOutput, TheMixGoesToTheChosenChannelsHeldToThoseTheBufferHas) {
   struct Case {
     const char* what;
     bool onboard;
-    int deviceChannels, left, right;  // the settings
+    int deviceChannels, left, right;  // the settings, which stay as chosen
     int bufferChannels;               // what the stream hands over
-    int storedLeft, storedRight;      // the settings afterwards
     int writtenLeft, writtenRight;    // 0-based channels with sound
   };
   const Case cases[] = {
-      {"the chosen pair", false, 4, 3, 4, 4, 3, 4, 2, 3},
-      {"channel 0 is channel 1", false, 4, 0, 2, 4, 1, 2, 0, 1},
-      {"past the device's last", false, 4, 7, 9, 4, 4, 4, 3, 3},
-      {"the default output's first two", true, 2, 3, 4, 2, 3, 4, 0, 1},
-      {"a device change in the middle of a replay", false, 8, 7, 8, 2, 7, 8, 1, 1},
+      {"the chosen pair", false, 4, 3, 4, 4, 2, 3},
+      {"channel 0 is channel 1", false, 4, 0, 2, 4, 0, 1},
+      {"past the device's last", false, 4, 7, 9, 4, 3, 3},
+      {"the default output's first two", true, 2, 3, 4, 2, 0, 1},
+      {"a device change in the middle of a replay", false, 8, 7, 8, 2, 1, 1},
   };
   for (const Case& c : cases) {
     history(7872);
@@ -318,8 +318,8 @@ TEST_F(AudioOutput, TheMixGoesToTheChosenChannelsHeldToThoseTheBufferHas) {
     app->scratchSample.setPosition(kSounding);
     const std::vector<float> out = play(2, kBlock, c.bufferChannels);
     ASSERT_EQ(out.size(), static_cast<size_t>(2 * kBlock * c.bufferChannels)) << c.what;
-    EXPECT_EQ(app->outLeftChannel, c.storedLeft) << c.what;
-    EXPECT_EQ(app->outRightChannel, c.storedRight) << c.what;
+    EXPECT_EQ(app->outLeftChannel, c.left) << c.what;
+    EXPECT_EQ(app->outRightChannel, c.right) << c.what;
     for (int channel = 0; channel < c.bufferChannels; ++channel) {
       float most = 0.0f;
       for (size_t i = static_cast<size_t>(channel); i < out.size(); i += static_cast<size_t>(c.bufferChannels)) {

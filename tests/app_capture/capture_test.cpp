@@ -157,10 +157,10 @@ TEST_F(Capture, ClearZeroesTheNewestEntriesKeepingLengthsAndTheBeatGrid) {
   EXPECT_EQ(app->positionOffset, -app->timecodeReader.getRelative());
 }
 
-TEST_F(Capture, InputChannelsArePulledIntoTheDevicesChannels) {
+TEST_F(Capture, InputChannelsOutsideTheDeviceAreReadFromItsNearestAndStayAsChosen) {
   struct Case {
     int left, right, channels;
-    int pulledLeft, pulledRight;
+    int readLeft, readRight;
   };
   const Case cases[] = {
       {0, 2, 2, 1, 2},   // channel 0 reads as channel 1
@@ -175,10 +175,10 @@ TEST_F(Capture, InputChannelsArePulledIntoTheDevicesChannels) {
     std::vector<float> buffer(static_cast<size_t>(kBlock * c.channels));
     for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<float>(i % c.channels + 1);
     app->audioIn(buffer.data(), kBlock, c.channels);
-    EXPECT_EQ(app->inLeftChannel.load(), c.pulledLeft);
-    EXPECT_EQ(app->inRightChannel.load(), c.pulledRight);
-    EXPECT_EQ(app->decoderInput[2 * (kBlock - 1)], c.pulledLeft);
-    EXPECT_EQ(app->decoderInput[2 * (kBlock - 1) + 1], c.pulledRight);
+    EXPECT_EQ(app->inLeftChannel.load(), c.left);
+    EXPECT_EQ(app->inRightChannel.load(), c.right);
+    EXPECT_EQ(app->decoderInput[2 * (kBlock - 1)], c.readLeft);
+    EXPECT_EQ(app->decoderInput[2 * (kBlock - 1) + 1], c.readRight);
   }
 }
 

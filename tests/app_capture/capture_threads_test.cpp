@@ -6,10 +6,15 @@
 #include <thread>
 
 #include "capture_fixture.h"
+#include "wait_until.h"
 
 namespace {
 
 using CaptureThreads = CaptureFixture;
+
+// One entry a block; the crossfader below is cut open and closed again every 14 blocks.
+constexpr long kQueueFull = 7872;
+constexpr long kBlocksPerCut = 14;
 
 }  // namespace
 
@@ -20,6 +25,7 @@ TEST_F(CaptureThreads, FramesDrawWholeViewsWhileTheAudioThreadAppendsAndPlays) {
   app->loopSession = true;
   app->publishAudioOutputSettings();
   std::atomic<bool> running{true};
+  std::atomic<long> blocks{0};
   std::thread audio([&] {
     std::vector<float> input(2 * kBlock, 0.0f);
     std::vector<float> output(2 * kBlock, 0.0f);
@@ -28,6 +34,7 @@ TEST_F(CaptureThreads, FramesDrawWholeViewsWhileTheAudioThreadAppendsAndPlays) {
       app->crossfaderState = (++block / 7) % 2 ? 127 : 0;
       app->audioIn(input.data(), kBlock, 2);
       app->audioOut(output.data(), kBlock, 2);
+      blocks.fetch_add(1);
     }
   });
 
@@ -60,13 +67,18 @@ TEST_F(CaptureThreads, FramesDrawWholeViewsWhileTheAudioThreadAppendsAndPlays) {
     ASSERT_NE(strip, nullptr);
     ASSERT_EQ(strip->vertices.size(), 984u);
   }
+  // However slowly the audio thread ran beside the frames, it fills the queues and cuts once more after
+  // the last frame changed them.
+  const long afterFrames = blocks.load();
+  const bool filled = waitUntil([&] { return blocks.load() >= afterFrames + kQueueFull + kBlocksPerCut; });
   running = false;
   audio.join();
+  ASSERT_TRUE(filled) << "the audio thread stalled";
 
   // The audio thread ran unpaced, far ahead of real buffers: frames bring the queues back 100 at a
   // time, and never past the room they have.
   for (size_t frame = 0; frame <= ofApp::kHistoryCapacity / 100; ++frame) app->update();
   const std::vector<size_t> lengths = queueLengths();
-  for (size_t q = 0; q < lengths.size(); ++q) EXPECT_EQ(lengths[q], 7872u) << "queue " << q;
+  for (size_t q = 0; q < lengths.size(); ++q) EXPECT_EQ(lengths[q], static_cast<size_t>(kQueueFull)) << "queue " << q;
   EXPECT_GT(app->cutCount.load(), 0);
 }

@@ -234,6 +234,72 @@ TEST_F(Curve, NothingIsDrawnInTheCurveAreaWhenTheViewHasNoEntries) {
   EXPECT_NE(curveStripIn(recorder), nullptr) << "scrolling forward brings the curve back";
 }
 
+TEST(CurveWindowRange, AViewReachingBeforeTheOldestEntryDrawsTheEntriesInsideIt) {
+  struct Case {
+    int historySize, visible, scroll;
+    int drawnBegin, drawnEnd;
+  };
+  const Case cases[] = {
+      {1984, 984, 0, 1000, 1984},     // the newest entries
+      {1984, 984, 1000, 0, 984},      // the view's left edge on the oldest entry
+      {1984, 984, 1001, 0, 983},      // one step past it: all but the one entry gone out on the right
+      {1984, 984, 1030, 0, 954},      // a whole scroll step past it
+      {1984, 984, 1983, 0, 1},        // only the oldest entry left
+      {1984, 984, 1984, 0, 0},        // nothing left inside the view
+      {1984, 984, 9000, 0, 0},
+      {500, 984, 0, 0, 500},          // a history shorter than the view
+  };
+  for (const Case& c : cases) {
+    CurveWindow window;
+    window.historySize = c.historySize;
+    window.visibleSamples = c.visible;
+    window.scroll = c.scroll;
+    EXPECT_EQ(window.drawnBegin(), c.drawnBegin) << c.scroll;
+    EXPECT_EQ(window.drawnEnd(), c.drawnEnd) << c.scroll;
+    EXPECT_EQ(window.viewIsEmpty(), c.drawnBegin == c.drawnEnd) << c.scroll;
+  }
+}
+
+TEST_F(Curve, ScrolledPastTheOldestEntryTheCurveGridAndLaneStayWhereTheyLie) {
+  // 1984 entries, a bar line at history 1100 and a cut from 1200 to 1300; the view (984 wide) scrolled
+  // back 1030 entries starts 30 before the oldest entry, so history j lands at pixel j + 30.
+  std::vector<float> positions(1984);
+  for (size_t j = 0; j < positions.size(); ++j) positions[j] = static_cast<float>(j % 200);
+  std::vector<int> crossfader(1984, 127);
+  std::fill(crossfader.begin() + 200, crossfader.begin() + 300, 0);
+  std::vector<float> grid(1984, 4.0f);
+  std::fill(grid.begin() + 100, grid.end(), 1.0f);
+  setHistory(positions, crossfader, grid);
+  useOnePixelPerEntry(1);
+  app->paused = false;
+  app->scrollOffset = 1030;
+
+  ofDrawRecorder recorder;
+  drawScreen(recorder);
+  const ofRecordedDraw* strip = curveStripIn(recorder);
+  ASSERT_NE(strip, nullptr) << "the curve is drawn";
+  ASSERT_EQ(strip->vertices.size(), 954u);
+  EXPECT_EQ(strip->vertices.front().x, kLeft + 30.0f);
+  EXPECT_EQ(strip->vertices.back().x, kLeft + 983.0f);
+  EXPECT_EQ(app->rangeMaxInt, 199);
+
+  const std::vector<DrawnLine> lines = linesIn(recorder);
+  ASSERT_FALSE(lines.empty()) << "the bar line is drawn";
+  EXPECT_EQ(lines.front().x1, kLeft + 130.0f);
+
+  const ofRecordedDraw* lane = nullptr;
+  for (const ofRecordedDraw& shape : recorder.draws) {
+    if (shape.kind == ofRecordedDraw::Kind::Shape && shape.primitive == ofPrimitive::LineStrip &&
+        shape.lineWidth == 1 && shape.vertices.size() == 954u) {
+      lane = &shape;
+    }
+  }
+  ASSERT_NE(lane, nullptr) << "the crossfader lane is drawn";
+  EXPECT_EQ(lane->vertices.front().x, kLeft + 30.0f);
+  EXPECT_GT(lane->vertices[250].y, lane->vertices[100].y) << "closed at history 250, open at 100";
+  EXPECT_FALSE(circlesIn(recorder).empty()) << "the cut's marks are drawn";
+}
+
 TEST_F(Curve, PositionsItCannotPlaceLeaveTheRestOfTheWindowDrawn) {
   // A ramp from 0 to 983 with a NaN, infinities and values beyond int's range among it (a damaged
   // session file): the range and the points come from the ramp alone, in both scalings, and a cut on a

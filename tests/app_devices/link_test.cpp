@@ -26,7 +26,7 @@ void frame() {
 }
 
 template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
     frame();
@@ -163,15 +163,27 @@ TEST_F(LinkSession, APeerAgreesOnTempoAndPhase) {
   EXPECT_TRUE(eventually([&] { return std::fabs(peer.getBPM() - 125.0) < 1e-3; })) << peer.getBPM();
 
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  const auto resetAt = std::chrono::steady_clock::now();
   app->resetDownbeat();
   ASSERT_TRUE(eventually([&] { return phaseDistance(peer.getPhase(), app->link.getPhase()) < 0.05; }));
-  EXPECT_LT(phaseDistance(peer.getPhase(), 0.0), 0.3) << "the peer's bar starts where ours was reset";
+  // However long the peer took to agree, its bar began at the reset: its phase is the beats since.
+  const double peerPhase = peer.getPhase();
+  const double beatsSinceReset =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - resetAt).count() * 125.0 / 60.0;
+  EXPECT_LT(phaseDistance(peerPhase, beatsSinceReset), 0.3) << "the peer's bar starts where ours was reset";
 
   testing::internal::CaptureStdout();
   peer.setBPM(112.5);
   const bool heard = eventually([&] { return std::fabs(app->link.getBPM() - 112.5) < 1e-3; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the notice comes from Link's thread
-  const std::string log = testing::internal::GetCapturedStdout();
+  // The notice comes from Link's thread, after the tempo has changed: read the output until it shows.
+  std::string log;
+  const bool told = eventually([&] {
+    log += testing::internal::GetCapturedStdout();
+    if (log.find("[notice ] bpmChanged: 112.5\n") != std::string::npos) return true;
+    testing::internal::CaptureStdout();
+    return false;
+  });
+  if (!told) log += testing::internal::GetCapturedStdout();
   EXPECT_TRUE(heard);
   EXPECT_THAT(log, HasSubstr("[notice ] bpmChanged: 112.5\n"));
 }

@@ -56,9 +56,14 @@ std::string hexOf(const Bytes& bytes) {
 
 class MidiInputOnJack : public ::testing::Test {
  protected:
+  // The suite's tests share one server, which each leaves as it found it: none proves anything about a
+  // fresh server.
+  static void SetUpTestSuite() { server = std::make_unique<JackTestServer>(48000); }
+  static void TearDownTestSuite() { server.reset(); }
+
   void SetUp() override {
-    ASSERT_TRUE(server.running()) << "could not start a JACK server with the dummy driver";
-    server.makeDefault();
+    ASSERT_TRUE(server->running()) << "could not start a JACK server with the dummy driver";
+    server->makeDefault();
     app = std::make_unique<ofApp>();
     app->xfaderChannel = 3;
     app->xfaderCC = 8;
@@ -67,7 +72,7 @@ class MidiInputOnJack : public ::testing::Test {
 
   // Starts a sender that waits for the application to connect, then sends `events` (MS:CH:CC:VALUE).
   std::unique_ptr<ChildProcess> startSender(std::vector<std::string> events) {
-    std::vector<std::string> argv{jackMidiSendProgram(), "-s", server.name(), "-t", "10"};
+    std::vector<std::string> argv{jackMidiSendProgram(), "-s", server->name(), "-t", "60"};
     argv.insert(argv.end(), events.begin(), events.end());
     auto sender = std::make_unique<ChildProcess>(argv);
     // The sender's port must be there before the application looks for it.
@@ -79,30 +84,40 @@ class MidiInputOnJack : public ::testing::Test {
     return sender;
   }
 
-  JackTestServer server{48000};
+  static inline std::unique_ptr<JackTestServer> server;
   std::unique_ptr<ofApp> app;
 };
 
 TEST_F(MidiInputOnJack, ControlChangesMoveTheCrossfaderAndTheJogWheel) {
+  // Each sender's last message is channel 3's controller 9, which the program does not follow: once it
+  // has come, every message before it has been handled.
+  const auto lastMessageCame = [&](int value) {
+    return waitUntil([&] {
+      QueuedMidiMessage last;
+      return app->midiMessages.findNewest([](const QueuedMidiMessage& m) { return m.channel == 3 && m.control == 9; },
+                                          last) &&
+             last.value == value;
+    });
+  };
   auto sender = startSender({"100:3:8:0", "100:1:34:66", "150:1:34:65", "200:1:34:63", "200:3:9:127"});
   app->midiDeviceName = kSenderPort;
   app->openMidiInputAtStart();
   EXPECT_FALSE(app->midiDeviceError);
-  ASSERT_EQ(sender->wait(std::chrono::seconds(10)), 0) << "the sender did not deliver its events";
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(sender->wait(std::chrono::seconds(60)), 0) << "the sender did not deliver its events";
+  ASSERT_TRUE(lastMessageCame(127));
   EXPECT_EQ(app->crossfaderState.load(), 0);  // the other controller's 127 changed nothing
   EXPECT_EQ(app->midiMessages.size(), 5u);
   app->jogWheelUpdate();
   EXPECT_EQ(app->jogPosition, 1.0 + 2 + 1 - 1);  // the starting tick, then +2, +1, -1
 
   // The port chosen again (as in the MIDI tab) still delivers, once.
-  auto second = startSender({"50:3:8:100"});
+  auto second = startSender({"50:3:8:100", "60:3:9:0"});
   app->openMidiPort();
   EXPECT_FALSE(app->midiDeviceError);
-  ASSERT_EQ(second->wait(std::chrono::seconds(10)), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(second->wait(std::chrono::seconds(60)), 0);
+  ASSERT_TRUE(lastMessageCame(0));
   EXPECT_EQ(app->crossfaderState.load(), 127);
-  EXPECT_EQ(app->midiMessages.size(), 6u);
+  EXPECT_EQ(app->midiMessages.size(), 7u);
 }
 
 TEST_F(MidiInputOnJack, NotApplicableHoldsTheFirstPortButHearsNothing) {
@@ -112,7 +127,7 @@ TEST_F(MidiInputOnJack, NotApplicableHoldsTheFirstPortButHearsNothing) {
   app->openMidiInputAtStart();
   EXPECT_TRUE(app->midiDeviceError) << "left as it was";
   // Opening port 0 connects to the sender, which then sends.
-  ASSERT_EQ(sender->wait(std::chrono::seconds(10)), 0);
+  ASSERT_EQ(sender->wait(std::chrono::seconds(60)), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(app->midiMessages.size(), 0u);
   EXPECT_EQ(app->crossfaderState.load(), 127);
@@ -145,7 +160,7 @@ TEST_F(MidiInputOnJack, APortThatVanishesIsToldAndReconnectedWhenItIsBack) {
   app->midiDeviceName = kSenderPort;
   app->openMidiInputAtStart();
   ASSERT_FALSE(app->midiDeviceError);
-  ASSERT_EQ(sender->wait(std::chrono::seconds(10)), 0);  // sent, and its port is gone with it
+  ASSERT_EQ(sender->wait(std::chrono::seconds(60)), 0);  // sent, and its port is gone with it
   const auto updateUntilNotices = [&](size_t count) {
     return waitUntil([&] {
       app->update();
@@ -158,7 +173,7 @@ TEST_F(MidiInputOnJack, APortThatVanishesIsToldAndReconnectedWhenItIsBack) {
   auto back = startSender({"50:3:8:99"});
   ASSERT_TRUE(updateUntilNotices(2));
   EXPECT_EQ(app->userNotices.back(), "The MIDI input \"midisend:out\" is back.");
-  ASSERT_EQ(back->wait(std::chrono::seconds(10)), 0) << "the port was not connected again";
+  ASSERT_EQ(back->wait(std::chrono::seconds(60)), 0) << "the port was not connected again";
   EXPECT_TRUE(waitUntil([&] { return app->midiMessages.size() == 2; })) << "the message after the return is lost";
 }
 
@@ -174,13 +189,19 @@ TEST_F(MidiInputOnJack, AFloodOfControlChangesLeavesOnlyTheCrossfaderAndJogWheel
     events.push_back(at + (ms % 2 ? ":3:9:64" : ":4:8:127"));
   }
   events.push_back(std::to_string(kMillis) + ":3:8:0");
+  // The recorder hears each message just before the application: once it has heard them all, only the
+  // last, the crossfader closed, may still be on its way to the application.
+  MessageRecorder recorder;
+  app->midiIn.addListener(&recorder);
   auto sender = startSender(events);
   app->midiDeviceName = kSenderPort;
   app->openMidiInputAtStart();
   ASSERT_FALSE(app->midiDeviceError);
-  ASSERT_EQ(sender->wait(std::chrono::seconds(20)), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(app->crossfaderState.load(), 0);
+  ASSERT_EQ(sender->wait(std::chrono::seconds(60)), 0);
+  ASSERT_TRUE(waitUntil([&] { return recorder.messages().size() >= events.size(); }));
+  EXPECT_TRUE(waitUntil([&] { return app->crossfaderState.load() == 0; })) << "the last message did not close it";
+  app->midiIn.removeListener(&recorder);
+  EXPECT_EQ(recorder.messages().size(), events.size());
   app->jogWheelUpdate();
   EXPECT_EQ(app->jogPosition, 1.0 + kMillis) << "every tick counts once";
 }
@@ -213,6 +234,7 @@ TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
       {"190", "B30101"},
       {"200", "B0224122412243"},       // jog ticks +1 +1 +3 in running status
       {"210", "223F"},                 // and -1
+      {"220", "F8"},                   // last: the application has handled all before it
   };
   const std::vector<Bytes> expected = {
       {0xB2, 8, 127},
@@ -229,6 +251,7 @@ TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
       {0xB3, 1, 1},
       {0xB0, 0x22, 0x41}, {0xB0, 0x22, 0x41}, {0xB0, 0x22, 0x43},
       {0xB0, 0x22, 0x3F},
+      {0xF8},
   };
   std::vector<std::string> events;
   for (const Sent& event : sent) events.push_back(std::string(event.ms) + "=" + event.hex);
@@ -239,9 +262,8 @@ TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
   app->midiDeviceName = kSenderPort;
   app->openMidiInputAtStart();
   ASSERT_FALSE(app->midiDeviceError);
-  ASSERT_EQ(sender->wait(std::chrono::seconds(10)), 0) << "the sender did not deliver its events";
+  ASSERT_EQ(sender->wait(std::chrono::seconds(60)), 0) << "the sender did not deliver its events";
   EXPECT_TRUE(waitUntil([&] { return recorder.messages().size() >= expected.size(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   app->midiIn.removeListener(&recorder);
 
   const std::vector<Bytes> received = recorder.messages();

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <tuple>
 
+#include <imgui_internal.h>
+
 #include "input_fixture.h"
 #include "ofKeys.h"
 
@@ -254,6 +256,76 @@ TEST_F(KeyCommands, KeysTypedIntoAnInterfaceFieldRunNoCommand) {
   ASSERT_FALSE(ImGui::GetIO().WantTextInput);
   deliverKey('p');
   EXPECT_TRUE(app->prefsOpen);
+}
+
+TEST_F(KeyCommands, EscapeClosesWhatTheInterfaceShowsNearestFirstAndQuitsOnlyFromTheBareMainScreen) {
+  const auto popupsOpen = [] { return ImGui::GetCurrentContext()->OpenPopupStack.Size; };
+  const auto escape = [this] {
+    deliverKey(OF_KEY_ESC);
+    driver->frame(2);
+  };
+  ASSERT_FALSE(app->escapeHasSomethingToClose()) << "the bare main screen: Escape quits";
+
+  // A menu, and a submenu with its menu: all close, and nothing else happens.
+  const Commanded before = commandedOf(*app);
+  for (std::initializer_list<std::string> path : {std::initializer_list<std::string>{"File"}, {"View", "Layout Selection"}}) {
+    ASSERT_TRUE(driver->pressMenu(path));
+    driver->frame();
+    ASSERT_GT(popupsOpen(), 0);
+    EXPECT_TRUE(app->escapeHasSomethingToClose());
+    escape();
+    EXPECT_EQ(popupsOpen(), 0);
+    EXPECT_EQ(commandedOf(*app), before);
+  }
+
+  // The setup wizard with a notice on its page: the notice first, then the wizard.
+  app->wizardStep = 5;
+  app->wizardOpen = true;
+  app->tellUser("a notice");
+  driver->frame(2);
+  ASSERT_TRUE(ImGuiDriver::windowShown("Setup Wizard"));
+  escape();
+  EXPECT_TRUE(app->userNotices.empty());
+  EXPECT_TRUE(app->wizardOpen);
+  escape();
+  EXPECT_FALSE(app->wizardOpen);
+  EXPECT_EQ(app->wizardStep, 1);
+  EXPECT_FALSE(ImGuiDriver::windowShown("Setup Wizard"));
+  EXPECT_EQ(popupsOpen(), 0);
+
+  // The new-version notice, a notice window, Preferences, then the About and MIDI-learn screens.
+  app->newVersionAvailable = true;
+  driver->frame(2);
+  escape();
+  EXPECT_FALSE(app->newVersionAvailable);
+  EXPECT_EQ(popupsOpen(), 0);
+  app->tellUser("another notice");
+  app->prefsOpen = true;
+  driver->frame();
+  escape();
+  EXPECT_TRUE(app->userNotices.empty());
+  EXPECT_TRUE(app->prefsOpen);
+  escape();
+  EXPECT_FALSE(app->prefsOpen);
+  // Preferences opened over a notice shown before it is in front: it closes first.
+  app->tellUser("a third notice");
+  driver->frame(2);
+  app->prefsOpen = true;
+  driver->frame(2);
+  escape();
+  EXPECT_FALSE(app->prefsOpen);
+  EXPECT_FALSE(app->userNotices.empty());
+  escape();
+  EXPECT_TRUE(app->userNotices.empty());
+  for (int screen : {ofApp::kAboutScreen, ofApp::kLearnScreen}) {
+    app->appState = screen;
+    driver->frame();
+    EXPECT_TRUE(app->escapeHasSomethingToClose());
+    escape();
+    EXPECT_EQ(app->appState, ofApp::kMainScreen);
+  }
+  EXPECT_FALSE(app->escapeHasSomethingToClose());
+  EXPECT_EQ(commandedOf(*app), before);
 }
 
 }  // namespace

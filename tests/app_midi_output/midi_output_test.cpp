@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "jack_midi_recorder.h"
 #include "jack_test_server.h"
 #include "ofApp.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ Message bend(int value) {
   return {0xE0, static_cast<unsigned char>(value & 0x7F), static_cast<unsigned char>(value >> 7)};
 }
 
-constexpr int kOpen = 127, kClosed = 0;
+constexpr int kOpen = kCrossfaderOpen, kClosed = kCrossfaderClosed;
 constexpr float kAt33 = 5.3f;
 
 class MidiOutput : public ::testing::Test {
@@ -47,12 +49,11 @@ class MidiOutput : public ::testing::Test {
     recorder = std::make_unique<JackMidiRecorder>();
     ASSERT_TRUE(recorder->connectFrom(kProgramPort)) << "the program's port is not there";
     // JACK carries data on a new connection from a later cycle on: probe until one arrives.
-    bool arrived = false;
-    for (int i = 0; i < 500 && !arrived; ++i) {
+    ASSERT_TRUE(waitUntil([&] {
       app->midiOut.sendControlChange(1, 2, 3);
-      for (const Message& m : recorder->takeAfter(1)) arrived = arrived || m == kProbe;
-    }
-    ASSERT_TRUE(arrived);
+      const Messages arrived = recorder->takeAfter(0);
+      return std::find(arrived.begin(), arrived.end(), kProbe) != arrived.end();
+    }));
     recorder->takeAfter(0);
     app->paused = false;
   }

@@ -13,6 +13,7 @@
 #include "preferences_fixture.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class PreferencesOnJack : public PreferencesFixture {
  protected:
@@ -73,6 +74,47 @@ TEST_F(PreferencesOnJack, ChoosingAnotherDeviceReopensTheRunningStreamOnIt) {
   EXPECT_FALSE(app->audioDeviceError);
   EXPECT_TRUE(app->audioOpenProblem.empty());
   EXPECT_TRUE(app->userNotices.empty());
+}
+
+TEST_F(PreferencesOnJack, PairsTheDeviceLacksAreKeptAsChosenAndTheUserIsToldOnce) {
+  testing::internal::CaptureStdout();
+  app->listAudioDevices();
+  app->audioDeviceName = "Deck Two";
+  app->onboardAudioOut = false;
+  app->openAudioAtStartup();
+  app->finishAudioAtStartup();
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(app->inputChannelCount, 4);
+
+  openTab("Audio");
+  ASSERT_TRUE(typeInto("Audio", "Left channel", "3"));
+  ASSERT_TRUE(typeInto("Audio", "Left out", "3"));
+  driver.frame();
+  EXPECT_THAT(ImGuiDriver::textIn("Preferences"), Not(HasSubstr("are not there")));
+
+  // A device of two channels each way, chosen in the tab: the tab says what it lacks, no notice repeats it.
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(pressRow("Audio", "Audio in device",
+                       rowOf(app->audioDeviceNames, app->audioDeviceCount, "Deck One"), "Deck One"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(app->inputChannelCount, 2);
+  driver.frame(2);
+  const std::string tab = ImGuiDriver::textIn("Preferences");
+  EXPECT_THAT(tab, HasSubstr("2 input channels"));
+  EXPECT_THAT(tab, HasSubstr("2 output channels"));
+  EXPECT_TRUE(app->userNotices.empty());
+  EXPECT_EQ(app->inLeftChannel.load(), 3);
+  EXPECT_EQ(app->inRightChannel.load(), 4);
+  EXPECT_EQ(app->outLeftChannel, 3);
+  EXPECT_EQ(app->outRightChannel, 4);
+
+  // Another pair chosen elsewhere (the wizard, say) while the tab is closed: a notice, once.
+  app->prefsOpen = false;
+  app->inLeftChannel = 5;
+  app->inRightChannel = 6;
+  driver.frame(3);
+  ASSERT_EQ(app->userNotices.size(), 1u);
+  EXPECT_THAT(app->userNotices.front(), HasSubstr("the chosen input channels 5 and 6 are not there: 2 and 2 are used"));
 }
 
 TEST_F(PreferencesOnJack, ChoosingAPortReopensTheInputOnIt) {

@@ -84,19 +84,24 @@ class AboutScreen : public ScreensFixture {
   }
 };
 
-TEST_F(AboutScreen, DrawsThePanelTheLogoAtHalfSizeAndTheTextInItsColours) {
+TEST_F(AboutScreen, DrawsThePanelTheLogoAtHalfSizeBelowTheMenuBarAndTheTextInItsColours) {
   const std::vector<ofRecordedDraw> draws = drawAboutScreen();
   const std::vector<ofRecordedDraw> images = recorder->images();
   ASSERT_EQ(images.size(), 1u);
   const float logoHeight = app->logoImage.getHeight();
   EXPECT_FLOAT_EQ(images[0].width, app->logoImage.getWidth() / 2);
   EXPECT_FLOAT_EQ(images[0].height, logoHeight / 2);
-  EXPECT_FLOAT_EQ(images[0].y, 10.0f);
+  // The menu bar is drawn over the picture: the logo starts below it.
+  const ImGuiWindow* menuBar = ImGuiDriver::window("##MainMenuBar");
+  ASSERT_NE(menuBar, nullptr);
+  EXPECT_GT(menuBar->Rect().Max.y, 10.0f);
+  EXPECT_GE(images[0].y, menuBar->Rect().Max.y);
 
   const std::vector<ofRecordedDraw> texts = recorder->texts();
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front().text, "Presents:");
-  EXPECT_FLOAT_EQ(texts.front().y, 10.0f + logoHeight / 2 + 20.0f);
+  EXPECT_FLOAT_EQ(texts.front().y, images[0].y + logoHeight / 2 + 20.0f);
+  EXPECT_LT(texts.back().y, static_cast<float>(ofGetHeight()) - 1.3f * app->uiScale - 10.0f) << "inside the panel";
   int red = 0;
   bool versionShown = false;
   for (const ofRecordedDraw& text : texts) {

@@ -49,12 +49,30 @@ TEST_F(LearnScreen, ShowsTheNewestControlChangeAndTheCalibrationWithPitchBend) {
   EXPECT_EQ(texts[6].text, "Calibrated 33 rpm velocity: 5.09012");  // six significant digits
 }
 
+TEST_F(LearnScreen, TheReturnWindowStandsBelowTheLastLineAtEveryScale) {
+  for (int scale : {10, 13, 18, 27}) {
+    for (bool pitchBend : {false, true}) {
+      SCOPED_TRACE(std::to_string(scale) + (pitchBend ? " with pitch bend" : ""));
+      app->uiScale = scale;
+      app->pitchBendEnabled = pitchBend;
+      const std::vector<ofRecordedDraw> texts = learnTexts();
+      ASSERT_FALSE(texts.empty());
+      driver.frame();
+      ImGuiWindow* window = ImGuiDriver::window("Return");
+      ASSERT_NE(window, nullptr);
+      EXPECT_EQ(window->Pos.x, 35.0f);
+      // Clear of the last line's descenders, a quarter of a line below its baseline at the least.
+      EXPECT_GE(window->Pos.y, texts.back().y + app->learnLineHeight / 4.0f);
+      if (scale == 10) {
+        EXPECT_EQ(window->Pos.y, 215.0f) << "where it always stood, with room to spare";
+      }
+    }
+  }
+}
+
 TEST_F(LearnScreen, TheReturnWindowTakesTheUserBackToTheMainScreen) {
   driver.frame();
-  ImGuiWindow* window = ImGuiDriver::window("Return");
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->Pos.x, 35.0f);
-  EXPECT_EQ(window->Pos.y, 215.0f);
+  ASSERT_NE(ImGuiDriver::window("Return"), nullptr);
   ASSERT_TRUE(driver.press("Return", {"Return to main screen"}));
   EXPECT_EQ(app->appState, ofApp::kMainScreen);
   driver.frame(2);

@@ -40,7 +40,7 @@ void ScreensFixture::useStandInBrowser() {
 
 std::string ScreensFixture::awaitBrowsedAddress() const {
   const std::string record = browserFolder_.file("browsed");
-  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) {
+  for (int i = 0; i < 6000 && !std::filesystem::exists(record); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (!std::filesystem::exists(record)) return "";

@@ -1,7 +1,12 @@
 // The real program with one addition for the end-to-end test of the screens: once the main screen has
 // run for a moment, it shows each page of the setup wizard, the About screen and the MIDI-learn screen
-// in turn, each for a while after a log line names it, then quits.
+// in turn, each for a while, then quits. A log line names each scene once two frames of it have been
+// drawn; the next scene comes once the file named by CUTGRAPH_SCENE_TAKEN_FILE exists (the test's
+// screenshot is taken), which the program then removes: on a busy machine the scenes never run ahead of
+// the screenshots.
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +25,8 @@ constexpr uint64_t kSceneMillis = 3000;
 struct Scene {
   std::string name;
   std::function<void(ofApp&)> show;
+  // The scene lasts until the user has read every notice (the test presses Escape for each).
+  bool untilNoticesRead = false;
 };
 
 std::function<void(ofApp&)> wizardPage(int step) {
@@ -51,6 +58,18 @@ const std::vector<Scene>& scenes() {
          wizardPage(7)(app);
        }},
       {"wizard_page_8", wizardPage(8)},
+      // A mixer that is not plugged in, chosen as the wizard chooses it: what went wrong is told while
+      // the wizard's last page says all went well. Older notices are out of the way first.
+      {"wizard_missing_mixer",
+       [](ofApp& app) {
+         app.userNotices.clear();
+         app.audioDeviceName = "Rane Seventy-Two Audio";
+         app.openAudioDevice();
+         app.midiDeviceName = "Seventy-Two";
+         app.openMidiPort();
+         wizardPage(7)(app);
+       },
+       true},
       {"about", [](ofApp& app) { app.aboutRequest = 1; }},
       {"learn",
        [](ofApp& app) {
@@ -69,6 +88,15 @@ class ScreensApp : public ofApp {
     const uint64_t now = ofGetElapsedTimeMillis();
     if (nextSceneAt == 0) nextSceneAt = now + kSceneMillis;
     if (now < nextSceneAt) return;
+    // A scene that raises notices waits, once drawn, until the user has read them all.
+    if (framesOfScene < 0 && scene > 0 && scenes()[scene - 1].untilNoticesRead && !noticesRead) {
+      if (!userNotices.empty()) return;
+      // The page as it is without them, until its screenshot is taken.
+      noticesRead = true;
+      ofLogNotice() << "notices read";
+      return;
+    }
+    if (!lastSceneTaken()) return;
     // A page change closes the wizard's popup for a frame, so it opens centred on the new page as a
     // press of its buttons does.
     wizardOpen = false;
@@ -81,16 +109,39 @@ class ScreensApp : public ofApp {
       return;
     }
     closedForScene = false;
+    noticesRead = false;
     scenes()[scene].show(*this);
-    ofLogNotice() << "scene " << scenes()[scene].name;
     ++scene;
+    framesOfScene = 0;
     nextSceneAt = now + kSceneMillis;
   }
 
+  void draw() override {
+    ofApp::draw();
+    if (framesOfScene < 0 || ++framesOfScene < 2) return;
+    ofLogNotice() << "scene " << scenes()[scene - 1].name;
+    framesOfScene = -1;
+    awaitingScreenshot = true;
+  }
+
  private:
+  // False while the scene shown last is being drawn or waits for its screenshot.
+  bool lastSceneTaken() {
+    if (framesOfScene >= 0) return false;
+    if (!awaitingScreenshot) return true;
+    const char* taken = std::getenv("CUTGRAPH_SCENE_TAKEN_FILE");
+    std::error_code error;
+    if (taken && !std::filesystem::remove(taken, error)) return false;
+    awaitingScreenshot = false;
+    return true;
+  }
+
   uint64_t nextSceneAt = 0;
   size_t scene = 0;
   bool closedForScene = false;
+  int framesOfScene = -1;  // frames drawn of the scene shown last, until its log line; -1 after
+  bool awaitingScreenshot = false;
+  bool noticesRead = false;
 };
 
 }  // namespace

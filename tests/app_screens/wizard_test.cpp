@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "fake_jack_device.h"
 #include "screens_fixture.h"
+#include "wait_until.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -75,6 +77,31 @@ class Wizard : public ScreensFixture {
     ASSERT_EQ(app->wizardStep, 6);
   }
 };
+
+// Every field of every preset, in list order, and the mixer a DVS's MIDI router stands in for.
+TEST_F(Wizard, ThePresetTableHoldsEachMixersNamesControllerAndChannels) {
+  using Mixer = ofApp::djMixer;
+  const auto fields = [](const Mixer& m) {
+    return std::make_tuple(m.modelName, m.audioDevice, m.midiDevice, m.midiChannel, m.midiController, m.leftDeckInLeft,
+                           m.leftDeckInRight, m.rightDeckInLeft, m.rightDeckInRight, m.outLeft, m.outRight);
+  };
+  const Mixer expected[] = {
+      {"DJM-S11", "DJM-S11", "DJM-S11", 7, 63, 1, 2, 3, 4, 5, 6},
+      {"DJM-S9", "DJM-S9", "DJM-S9", 7, 63, 1, 2, 3, 4, 5, 6},
+      {"DJM-S7", "DJM-S7", "DJM-S7", 7, 63, 1, 2, 3, 4, 5, 6},
+      {"DJM-S5", "DJM-S5", "DJM-S5", 7, 63, 1, 2, 3, 4, 5, 6},
+      {"Rane 70", "Rane Seventy Audio", "Rane Seventy MIDI", 16, 8, 1, 2, 3, 4, 1, 2},
+      {"Rane 72", "Rane Seventy-Two Audio", "Seventy-Two", 16, 8, 1, 2, 3, 4, 1, 2},
+      {"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Traktor Kontrol Z2 MIDI 0", 4, 31, 3, 4, 5, 6, 1, 2},
+  };
+  ASSERT_EQ(app->mixerPresets.size(), std::size(expected));
+  for (size_t row = 0; row < std::size(expected); ++row) {
+    EXPECT_EQ(fields(app->mixerPresets[row]), fields(expected[row])) << "row " << row;
+  }
+  // Linux's MIDI router in place of the loopMIDI port a DVS sends to on Windows.
+  EXPECT_EQ(fields(app->defaultMixer), fields(Mixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Midi Through Port-0",
+                                                    5, 40, 3, 4, 5, 6, 1, 2}));
+}
 
 TEST_F(Wizard, OpensOnPageOneAndEveryWayOutClosesItForTheNextRunToStartThereAgain) {
   ASSERT_TRUE(app->wizardOpen);  // no settings file
@@ -201,6 +228,12 @@ class WizardWithZ2 : public Wizard {
 
 TEST_F(WizardWithZ2, TheTraktorKontrolZ2TakesTheDvsMidiRouterWithoutAudioOfItsOwn) {
   EXPECT_EQ(chooseMixer("DVS Audio", kTraktorZ2), -3);
+  // What a Linux user can do: connect to the router the program listens on; nothing to import.
+  const std::string page = ImGuiDriver::textIn(kWizard);
+  EXPECT_THAT(page, HasSubstr(app->defaultMixer.midiDevice));
+  EXPECT_THAT(page, HasSubstr("aconnect"));
+  EXPECT_THAT(page, Not(HasSubstr(".tsi")));
+  EXPECT_THAT(page, Not(HasSubstr("download")));
   EXPECT_EQ(app->audioDeviceName, "Traktor Kontrol Z2");
   EXPECT_FALSE(app->audioDeviceError);
   EXPECT_EQ(app->streamSampleRate, 48000u);
@@ -241,6 +274,70 @@ TEST_F(Wizard, AMixerThatIsNotThereIsRecordedAsNotFoundAndTheWizardGoesOn) {
   EXPECT_EQ(app->inLeftChannel.load(), 3);
   EXPECT_EQ(app->inRightChannel.load(), 4);
   EXPECT_EQ(app->wizardStep, 6);
+}
+
+TEST_F(Wizard, WhatWentWrongIsReadOnTheWizardsPageNotBehindIt) {
+  chooseMixer("Cutgraph Audio", kRane72);
+  ASSERT_TRUE(press("Left Deck"));
+  ASSERT_TRUE(press("Finish Setup"));
+  ASSERT_EQ(app->wizardStep, 7);
+  // The modal wizard dims every window behind it: the notices are on its page, the first one first,
+  // above the page's own words.
+  const std::string page = ImGuiDriver::textIn(kWizard);
+  const size_t notice = page.find("The audio device \"Rane Seventy-Two Audio\" was not found.");
+  ASSERT_NE(notice, std::string::npos) << page;
+  EXPECT_LT(notice, page.find("You have successfully configured Cutgraph"));
+  EXPECT_FALSE(ImGuiDriver::windowShown("Notice##notices"));
+
+  ASSERT_TRUE(driver.press(kWizard, {"OK##notice"}));
+  driver.frame();
+  EXPECT_THAT(ImGuiDriver::textIn(kWizard), HasSubstr("The MIDI port \"Seventy-Two\" would not open."));
+  ASSERT_TRUE(driver.press(kWizard, {"OK##notice"}));
+  driver.frame();
+  EXPECT_THAT(ImGuiDriver::textIn(kWizard), Not(HasSubstr("would not open")));
+  EXPECT_EQ(app->wizardStep, 7);
+
+  // What went well, told briefly (a session saved with 's' while the wizard is up), shows there too.
+  app->tellUserBriefly("Session saved as /tmp/take1.cgs");
+  driver.frame(2);
+  EXPECT_THAT(ImGuiDriver::textIn(kWizard), HasSubstr("Session saved as /tmp/take1.cgs"));
+  EXPECT_FALSE(ImGuiDriver::windowShown("##briefNotice"));
+}
+
+// A Rane Seventy-Two as an audio interface of two channels each way, with no MIDI port.
+class WizardOnATwoChannelDevice : public Wizard {
+ protected:
+  void beforeStart() override {
+    mixer.emplace("Rane Seventy-Two Audio", 2, 2);
+    ASSERT_TRUE(mixer->ok());
+  }
+  std::optional<FakeJackDevice> mixer;
+};
+
+TEST_F(WizardOnATwoChannelDevice, TheChosenDeckIsKeptAndSavedWhileTheStreamReadsWhatTheDeviceHas) {
+  chooseMixer("Cutgraph Audio", kRane72);
+  ASSERT_TRUE(app->soundStream.isOpen());
+  ASSERT_EQ(app->inputChannelCount, 2);
+  ASSERT_TRUE(press("Right Deck"));
+  // The audio thread has read buffers of two channels since the choice.
+  app->prevCrossfaderState = -1;
+  ASSERT_TRUE(waitUntil([this] { return app->prevCrossfaderState.load() != -1; }));
+  EXPECT_EQ(app->inLeftChannel.load(), 3);
+  EXPECT_EQ(app->inRightChannel.load(), 4);
+  driver.frame(2);
+  // After the notice of the missing MIDI port, the user hears of the missing channels.
+  ASSERT_TRUE(driver.press(kWizard, {"OK##notice"}));
+  driver.frame();
+  EXPECT_THAT(ImGuiDriver::textIn(kWizard),
+              HasSubstr("The audio device has 2 input channels, so the chosen input channels"));
+
+  ASSERT_TRUE(press("Finish Setup"));
+  ASSERT_TRUE(press("Save Settings"));
+  const std::string saved = readSettings();
+  EXPECT_THAT(saved, HasSubstr("<LEFTIN>3</LEFTIN>"));
+  EXPECT_THAT(saved, HasSubstr("<RIGHTIN>4</RIGHTIN>"));
+  EXPECT_THAT(saved, HasSubstr("<LEFTOUT>1</LEFTOUT>"));
+  EXPECT_EQ(app->inLeftChannel.load(), 3);
 }
 
 TEST_F(Wizard, FinishSetupInvertsACrossfaderThatReadsOpenWhenClosed) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "ofApp.h"
 #include "session_file.h"
 #include "stand_in_dialog.h"
+#include "timecode_signal.h"
 
 namespace {
 
@@ -256,6 +258,39 @@ TEST_F(Sessions, OpeningStoresTheFileFromTheOldestEntryOnAndContinuesThePosition
   dialog.answer(saveAs("full.cgs", countingHistory(kHistory, 0.25f)));
   press('o');
   EXPECT_EQ(app->positionOffset.load(), 0.25f + 7871.0f);
+}
+
+// With the record moved before the open, the entry captured next continues from the file's newest
+// position by as far as the record has moved since the open.
+TEST_F(Sessions, CaptureAfterAnOpenContinuesFromTheNewestEntry) {
+  constexpr int kBlock = 256;
+  app->decoderSetupFrames = kBlock;
+  app->timecodeReader.setup(44100, kBlock, "serato_2a");
+  app->paused = false;
+  TimecodeSignal record("serato_2a", 44100, 1000.0);
+  std::vector<float> block(2 * kBlock);
+  const auto play = [&](int blocks) {
+    for (int i = 0; i < blocks; ++i) {
+      record.fill(block.data(), kBlock);
+      app->audioIn(block.data(), kBlock, 2);
+    }
+  };
+  play(200);
+  const float relativeAtOpen = app->timecodeReader.getRelative();
+  ASSERT_GT(std::abs(relativeAtOpen), 100.0f) << "the record did not move";
+
+  app->paused = true;
+  while (history().position.size() > kHistory) app->trimHistory();  // as the frames meanwhile do
+  dialog.answer(saveAs("moved.cgs", countingHistory(kHistory, 0.25f)));
+  press('o');
+  const float newestInFile = 0.25f + 7871.0f;
+  EXPECT_EQ(app->positionOffset.load(), newestInFile - relativeAtOpen);
+
+  app->paused = false;
+  play(10);
+  const float moved = app->timecodeReader.getRelative() - relativeAtOpen;
+  ASSERT_NE(moved, 0.0f);
+  EXPECT_NEAR(history().position.back(), newestInFile + moved, 0.01f);
 }
 
 // A file that is not read leaves the history, and the bar's name for it, as they were, and the user

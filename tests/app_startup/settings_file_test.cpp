@@ -1,11 +1,13 @@
 // settings.xml: defaults, how stored texts read, the save round trip, the flag-only save of the setup
 // wizard and a failed save.
 
-#include <chrono>
+#include <time.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 
 #include "app_fixture.h"
 
@@ -161,11 +163,17 @@ TEST_F(SettingsFile, AnUnreadableFileIsKeptAsideAndTheUserIsTold) {
     writeSettings(text);
     auto a = nextRun();
     testing::internal::CaptureStdout();
-    const auto started = std::chrono::steady_clock::now();
+    // This thread's CPU time, which unlike the wall clock does not grow with the machine's load.
+    const auto cpuSeconds = [] {
+      timespec now{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    const double started = cpuSeconds();
     a->loadSettings();
-    const auto took = std::chrono::steady_clock::now() - started;
+    const double took = cpuSeconds() - started;
     EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("settings not loaded!\n"));
-    EXPECT_LT(took, std::chrono::seconds(2));  // a hang, not a timing: the deep text took 9 s
+    EXPECT_LT(took, 2.0);  // a hang, not a timing: the deep text took 9 s
     expectDefaults(*a);
 
     const std::string kept = settingsPath() + ".unreadable-1";
@@ -249,7 +257,7 @@ TEST_F(SettingsFile, StoredTextsReadAsTheirMembers) {
       {settingsWithKey("SETTINGS", "BUFFERSIZE", "513"), [](const ofApp& a) { EXPECT_EQ(a.streamBufferSize, 512u); }},
       {settingsWithKey("SETTINGS", "BUFFERSIZE", "4096"), [](const ofApp& a) { EXPECT_EQ(a.streamBufferSize, 512u); }},
       {settingsWithKey("SETTINGS", "BUFFERSIZE", "-1"), [](const ofApp& a) { EXPECT_EQ(a.streamBufferSize, 128u); }},
-      {settingsWithKey("SETTINGS", "XFCURVE", "nan"), [](const ofApp& a) { EXPECT_EQ(a.xfaderCurve, 0.0f); }},
+      {settingsWithKey("SETTINGS", "XFCURVE", "nan"), [](const ofApp& a) { EXPECT_EQ(a.xfaderCurve, 0.15f); }},
       {settingsWithKey("GRAPHICS", "VERTCOMPRESS", "1e39"), [](const ofApp& a) { EXPECT_EQ(a.vertCompress, 2.0f); }},
       {settingsWithKey("ADVANCED", "RPM33VELOCITY", "inf"), [](const ofApp& a) { EXPECT_EQ(a.rpm33Velocity, 0.0); }},
       {settingsWithKey("GRAPHICS", "CUSTOMFRAMERATE", "0"), [](const ofApp& a) { EXPECT_EQ(a.customFrameRate, 30); }},
@@ -299,7 +307,7 @@ TEST_F(SettingsFile, EveryRangeKeepsBothItsEnds) {
       {"SETTINGS", "BUFFERSIZE", 1, 512, [](const ofApp& a) { return a.streamBufferSize; }},
       {"SETTINGS", "XFADERCH", 0, 16, [](const ofApp& a) { return a.xfaderChannel; }},
       {"SETTINGS", "XFADERCC", 0, 127, [](const ofApp& a) { return a.xfaderCC; }},
-      {"SETTINGS", "XFCURVE", 0, 1, [](const ofApp& a) { return a.xfaderCurve; }},
+      {"SETTINGS", "XFCURVE", 0.15, 1, [](const ofApp& a) { return a.xfaderCurve; }},
       {"GRAPHICS", "ZOOMFACTOR", 1, 8, [](const ofApp& a) { return a.zoomFactor; }},
       {"GRAPHICS", "VERTCOMPRESS", 0, 3, [](const ofApp& a) { return a.vertCompress; }},
       {"GRAPHICS", "CUSTOMFRAMERATE", 30, 120, [](const ofApp& a) { return a.customFrameRate; }},
@@ -310,12 +318,13 @@ TEST_F(SettingsFile, EveryRangeKeepsBothItsEnds) {
   };
   for (const auto& range : ranges) {
     for (const double end : {range.lowest, range.highest}) {
-      const std::string text = std::to_string(static_cast<long long>(end));
-      SCOPED_TRACE(std::string(range.key) + " " + text);
-      writeSettings(settingsWithKey(range.group, range.key, text));
+      std::ostringstream text;
+      text << end;
+      SCOPED_TRACE(std::string(range.key) + " " + text.str());
+      writeSettings(settingsWithKey(range.group, range.key, text.str()));
       auto a = nextRun();
       a->loadSettings();
-      EXPECT_EQ(range.member(*a), end);
+      EXPECT_FLOAT_EQ(range.member(*a), end);
     }
   }
 }

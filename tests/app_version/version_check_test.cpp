@@ -197,7 +197,7 @@ class Notice : public VersionCheck {
   }
 
   std::string browserRecord() const {
-    for (int i = 0; i < 300 && !std::filesystem::exists(bin.file("record")); ++i) {
+    for (int i = 0; i < 6000 && !std::filesystem::exists(bin.file("record")); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return std::filesystem::exists(bin.file("record")) ? readText(bin.file("record")) : "";

@@ -9,7 +9,7 @@
 #include "wav_files.h"
 
 TEST(SampleSwapThreaded, LoadingWhileAnotherThreadPlaysNeverMixesOrFreesData) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   // Two files of different lengths, each a constant, so every value played names the data it came from.
   const std::string longFile = folder.file("long.wav");
   const std::string shortFile = folder.file("short.wav");
@@ -36,8 +36,8 @@ TEST(SampleSwapThreaded, LoadingWhileAnotherThreadPlaysNeverMixesOrFreesData) {
     ASSERT_TRUE(sample.load(i % 2 ? longFile : shortFile, 0));
     sample.setPosition((i % 7) / 6.0);
   }
-  // Let the player run on the last data for a moment, bounded in time.
-  for (int i = 0; i < 1000 && plays.load() < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Let the player run on the last data for a thousand plays, however slowly it is scheduled.
+  for (int i = 0; i < 60000 && plays.load() < 1000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   stop = true;
   player.join();
   ::testing::internal::GetCapturedStdout();

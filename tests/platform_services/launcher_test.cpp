@@ -33,7 +33,7 @@ class Launcher : public testing::Test {
 
   // The stand-in's record, or "" when it has not run within a few seconds.
   std::string awaitRecord() const {
-    for (int i = 0; i < 500 && !std::filesystem::exists(recordPath()); ++i) {
+    for (int i = 0; i < 6000 && !std::filesystem::exists(recordPath()); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const std::string text = readText(recordPath());

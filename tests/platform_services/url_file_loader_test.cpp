@@ -42,7 +42,7 @@ class URLFileLoaderTest : public testing::Test {
 
   // Delivers on this thread, as the main loop does once a frame, until a response came.
   std::optional<ofHttpResponse> awaitResponse(ofURLFileLoader& loader) {
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (collector.responses.empty() && Clock::now() < deadline) {
       loader.deliverResponses();
       std::this_thread::sleep_for(milliseconds(5));
@@ -86,6 +86,29 @@ TEST_F(URLFileLoaderTest, AnswersOfTheServerArriveWithStatusAndBodyOnTheDeliveri
   for (std::thread::id id : collector.threadsSeen) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
+TEST_F(URLFileLoaderTest, BodiesWithoutALengthAndHttpsRedirectsArriveWhole) {
+  server.put("cgversion.xml", "<MACOS><STABLE>1.2.3</STABLE></MACOS>");
+  server.put("exactly-the-limit", std::string(kBodyLimit, 'x'));
+  struct Case {
+    const char* what;
+    std::string url;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"chunked", server.url("/chunked/cgversion.xml"), 37},
+      {"chunked, exactly the limit in small pieces", server.url("/chunked/exactly-the-limit"), kBodyLimit},
+      {"redirected to https", server.url("/redirect?" + server.url("/cgversion.xml")), 37},
+  };
+  for (const Case& c : cases) {
+    auto loader = makeLoader(milliseconds(10000));
+    loader->loadAsync(c.url, "load");
+    std::optional<ofHttpResponse> response = awaitResponse(*loader);
+    ASSERT_TRUE(response) << c.what;
+    EXPECT_EQ(response->status, 200) << c.what << ": " << response->error;
+    EXPECT_EQ(response->data.size(), c.bytes) << c.what;
+  }
+}
+
 TEST_F(URLFileLoaderTest, WhatCannotBeTrustedOrKeptGivesNoAnswer) {
   server.put("large", std::string(kBodyLimit + 1, 'x'));
   server.put("cgversion.xml", "<MACOS/>");
@@ -94,20 +117,30 @@ TEST_F(URLFileLoaderTest, WhatCannotBeTrustedOrKeptGivesNoAnswer) {
     std::string url;
     bool trustTestAuthority;
     const char* errorHas;
+    milliseconds timeout;
   };
+  // Only the silent server is meant to reach the timeout; the others have one that only a hang reaches,
+  // so that a handshake slowed by a busy machine still ends in its own error.
+  constexpr milliseconds kShort(700);
+  constexpr milliseconds kHang(30000);
   const std::string port = server.url("").substr(std::string("https://127.0.0.1").size());
   const Case cases[] = {
-      {"a body over the size limit", server.url("/large"), true, "larger than 4096 bytes"},
-      {"a server that never answers", server.url("/silent"), true, "imeout"},
-      {"a certificate the system's authorities did not sign", server.url("/cgversion.xml"), false, "certificate"},
-      {"plain http", "http://127.0.0.1" + port + "/cgversion.xml", true, "only https"},
-      {"another scheme", "file:///etc/passwd", true, "only https"},
-      {"a blank in the address", server.url("/cgversion.xml x"), true, "only https"},
-      {"a line break in the address", server.url("/cgversion.xml\r\nHost: x"), true, "only https"},
-      {"no address", "", true, "only https"},
+      {"a body over the size limit", server.url("/large"), true, "larger than 4096 bytes", kHang},
+      {"a body over the size limit without a length, in small pieces", server.url("/chunked/large"), true,
+       "larger than 4096 bytes", kHang},
+      {"a redirect to plain http", server.url("/redirect?http://127.0.0.1" + port + "/cgversion.xml"), true,
+       "Unsupported protocol", kHang},
+      {"a server that never answers", server.url("/silent"), true, "imeout", kShort},
+      {"a certificate the system's authorities did not sign", server.url("/cgversion.xml"), false, "certificate",
+       kHang},
+      {"plain http", "http://127.0.0.1" + port + "/cgversion.xml", true, "only https", kHang},
+      {"another scheme", "file:///etc/passwd", true, "only https", kHang},
+      {"a blank in the address", server.url("/cgversion.xml x"), true, "only https", kHang},
+      {"a line break in the address", server.url("/cgversion.xml\r\nHost: x"), true, "only https", kHang},
+      {"no address", "", true, "only https", kHang},
   };
   for (const Case& c : cases) {
-    auto loader = makeLoader(milliseconds(700), c.trustTestAuthority);
+    auto loader = makeLoader(c.timeout, c.trustTestAuthority);
     loader->loadAsync(c.url, "load");
     std::optional<ofHttpResponse> response = awaitResponse(*loader);
     ASSERT_TRUE(response) << c.what;
@@ -125,7 +158,8 @@ TEST_F(URLFileLoaderTest, ALoaderGoesAtOnceWhileAServerKeepsSilent) {
   std::this_thread::sleep_for(milliseconds(300));  // the request is under way
   const auto start = Clock::now();
   loader.reset();
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "quitting waited for the server";
+  // Half the loader's timeout: waiting for the server would take all of it, a busy machine far less.
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << "quitting waited for the server";
   EXPECT_TRUE(collector.responses.empty()) << "nothing is delivered once the loader has gone";
 }
 

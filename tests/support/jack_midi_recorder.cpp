@@ -25,20 +25,25 @@ JackMidiRecorder::~JackMidiRecorder() {
 
 int JackMidiRecorder::process(jack_nframes_t frames, void* arg) {
   JackMidiRecorder& self = *static_cast<JackMidiRecorder*>(arg);
-  void* buffer = jack_port_get_buffer(self.port_, frames);
+  self.record(frames);
+  self.cycles_.ended();
+  return 0;
+}
+
+void JackMidiRecorder::record(jack_nframes_t frames) {
+  void* buffer = jack_port_get_buffer(port_, frames);
   const uint32_t count = jack_midi_get_event_count(buffer);
-  size_t written = self.written_.load(std::memory_order_relaxed);
+  size_t written = written_.load(std::memory_order_relaxed);
   for (uint32_t i = 0; i < count; ++i) {
     jack_midi_event_t event;
     if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0 || event.size > 3) continue;
     // Full: the test takes far too seldom; what does not fit is lost.
-    if (written - self.read_.load(std::memory_order_acquire) >= kSlots) break;
-    Slot& slot = self.slots_[written % kSlots];
+    if (written - read_.load(std::memory_order_acquire) >= kSlots) break;
+    Slot& slot = slots_[written % kSlots];
     slot.size = static_cast<unsigned char>(event.size);
     for (size_t b = 0; b < event.size; ++b) slot.bytes[b] = event.buffer[b];
-    self.written_.store(++written, std::memory_order_release);
+    written_.store(++written, std::memory_order_release);
   }
-  return 0;
 }
 
 bool JackMidiRecorder::connectFrom(const std::string& sourcePort) {
@@ -57,11 +62,11 @@ std::vector<JackMidiRecorder::Message> JackMidiRecorder::take() {
 }
 
 std::vector<JackMidiRecorder::Message> JackMidiRecorder::takeAfter(size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   const auto waiting = [&] { return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed); };
   while (waiting() < count && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  sleepForCycles(client_, 4);
+  cycles_.waitFor(4);
   return take();
 }

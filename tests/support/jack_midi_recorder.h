@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "jack_tool.h"
+
 class JackMidiRecorder {
  public:
   using Message = std::vector<unsigned char>;
@@ -25,12 +27,13 @@ class JackMidiRecorder {
   bool connectFrom(const std::string& sourcePort);
   // Everything received since the last take (messages of up to three bytes), oldest first.
   std::vector<Message> take();
-  // Waits until `count` messages have arrived since the last take, or a few seconds passed, then a few
+  // Waits until `count` messages have arrived since the last take (or a hang is plain), then a few
   // process cycles more so that anything sent after them shows too; takes them all.
   std::vector<Message> takeAfter(size_t count);
 
  private:
   static int process(jack_nframes_t frames, void* self);
+  void record(jack_nframes_t frames);  // the process thread
 
   struct Slot {
     unsigned char size = 0;
@@ -40,6 +43,7 @@ class JackMidiRecorder {
   std::array<Slot, kSlots> slots_{};
   std::atomic<size_t> written_{0};  // slots filled: the process thread writes, the test reads
   std::atomic<size_t> read_{0};     // slots taken: the test writes, the process thread reads
+  CycleCounter cycles_;             // ended by the process thread, waited for by the test
 
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;

@@ -41,17 +41,17 @@ struct Sender {
   std::atomic<bool> connected{false};
   std::atomic<bool> done{false};
   std::atomic<bool> writeFailed{false};  // an event did not fit the port's buffer
+  CycleCounter cycles;
 };
 
-int process(jack_nframes_t nframes, void* arg) {
-  Sender& sender = *static_cast<Sender*>(arg);
+void writeDueEvents(Sender& sender, jack_nframes_t nframes) {
   jack_port_t* port = sender.port.load();
-  if (!port) return 0;
+  if (!port) return;
   void* buffer = jack_port_get_buffer(port, nframes);
   jack_midi_clear_buffer(buffer);
   const jack_nframes_t cycleStart = jack_last_frame_time(sender.client);
   if (!sender.started) {
-    if (jack_port_connected(port) == 0) return 0;
+    if (jack_port_connected(port) == 0) return;
     sender.started = true;
     sender.startFrame = cycleStart;
     sender.connected.store(true);
@@ -63,6 +63,12 @@ int process(jack_nframes_t nframes, void* arg) {
     if (jack_midi_event_write(buffer, offset, event.bytes.data(), event.bytes.size()) != 0) sender.writeFailed.store(true);
   }
   if (sender.next == sender.events.size()) sender.done.store(true);
+}
+
+int process(jack_nframes_t nframes, void* arg) {
+  Sender& sender = *static_cast<Sender*>(arg);
+  writeDueEvents(sender, nframes);
+  sender.cycles.ended();
   return 0;
 }
 
@@ -144,8 +150,9 @@ int main(int argc, char** argv) {
   }
   if (status == 0) {
     const double lastSeconds = double(sender.events.back().frame) / jack_get_sample_rate(sender.client);
-    if (!waitForFlag(sender.done, std::chrono::milliseconds(static_cast<long>(lastSeconds * 1000) + 10000))) status = 1;
-    sleepForCycles(sender.client, 2);
+    if (!waitForFlag(sender.done, std::chrono::milliseconds(static_cast<long>(lastSeconds * 1000) + 60000))) status = 1;
+    // The readers take the last events in the cycle they were written in, or the next.
+    if (!sender.cycles.waitFor(2)) status = 1;
     if (sender.writeFailed.load()) {
       std::fprintf(stderr, "jack-midi-send: an event did not fit the port's buffer\n");
       status = 1;

@@ -20,7 +20,12 @@ bool waitForFlag(const std::atomic<bool>& flag, std::chrono::milliseconds timeou
   return true;
 }
 
-void sleepForCycles(jack_client_t* client, int cycles) {
-  const double seconds = cycles * double(jack_get_buffer_size(client)) / jack_get_sample_rate(client);
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+bool CycleCounter::waitFor(int cycles, std::chrono::milliseconds timeout) const {
+  const unsigned long until = count_.load(std::memory_order_acquire) + static_cast<unsigned long>(cycles);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (count_.load(std::memory_order_acquire) < until) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }

@@ -14,5 +14,17 @@ jack_client_t* openJackClient(const char* clientName, const char* serverName);
 // Waits until `flag` is set or `timeout` has passed; true when it was set.
 bool waitForFlag(const std::atomic<bool>& flag, std::chrono::milliseconds timeout);
 
-// Sleeps for `cycles` of the server's process cycles, so what was written last reaches its readers.
-void sleepForCycles(jack_client_t* client, int cycles);
+// Counts the process cycles a client's callback runs, so that another thread can wait for cycles that
+// really ran rather than for the time they take on a quiet machine: on a busy one, or with a client late
+// for a synchronous server, they take longer.
+class CycleCounter {
+ public:
+  // The process thread, at the end of each cycle.
+  void ended() { count_.fetch_add(1, std::memory_order_release); }
+  // Any other thread: waits until `cycles` cycles have ended from now on (the first may have begun
+  // before), or until a hang is plain; false then.
+  bool waitFor(int cycles, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
+
+ private:
+  std::atomic<unsigned long> count_{0};
+};

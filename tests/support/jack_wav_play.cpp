@@ -31,6 +31,7 @@ struct Player {
   bool playing = false;                // process thread only
   size_t position = 0;                 // process thread only
   std::atomic<bool> done{false};
+  CycleCounter cycles;
 };
 
 // A connection made by the main thread reaches the cycles a little later, on a busy machine some cycles
@@ -40,8 +41,7 @@ bool everyPortConnected(const Player& player) {
   return std::all_of(player.ports.begin(), player.ports.end(), [](jack_port_t* p) { return jack_port_connected(p) > 0; });
 }
 
-int process(jack_nframes_t nframes, void* arg) {
-  Player& player = *static_cast<Player*>(arg);
+void playCycle(Player& player, jack_nframes_t nframes) {
   if (!player.playing) player.playing = player.connected.load() && everyPortConnected(player);
   const bool playing = player.playing;
   for (int c = 0; c < player.channels; ++c) {
@@ -51,9 +51,15 @@ int process(jack_nframes_t nframes, void* arg) {
       out[i] = playing && frame < player.frameCount ? player.frames[frame * player.channels + c] : 0.0f;
     }
   }
-  if (!playing) return 0;
+  if (!playing) return;
   player.position += nframes;
   if (player.position >= player.frameCount) player.done.store(true);
+}
+
+int process(jack_nframes_t nframes, void* arg) {
+  Player& player = *static_cast<Player*>(arg);
+  playCycle(player, nframes);
+  player.cycles.ended();
   return 0;
 }
 
@@ -117,9 +123,10 @@ int main(int argc, char** argv) {
   if (ok) {
     player.connected.store(true);
     const double seconds = double(player.frameCount) / jack_get_sample_rate(client);
-    ok = waitForFlag(player.done, std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 10000));
+    ok = waitForFlag(player.done, std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 60000));
     if (!ok) std::fprintf(stderr, "jack-wav-play: the server stopped running the client\n");
-    sleepForCycles(client, 2);
+    // The readers take the last frames in the cycle they were written in, or the next.
+    ok = player.cycles.waitFor(2) && ok;
   }
   jack_deactivate(client);
   jack_client_close(client);

@@ -36,6 +36,7 @@ struct Recorder {
   jack_nframes_t nextCycle = 0;        // process thread only: the frame time the next cycle should have
   std::atomic<long> firstGap{-1};      // frame of the file where a skipped or late cycle would have been
   std::atomic<bool> done{false};
+  CycleCounter cycles;
 
   void markGap(long frame) {
     long none = -1;
@@ -52,9 +53,8 @@ int xrun(void* arg) {
   return 0;
 }
 
-int process(jack_nframes_t nframes, void* arg) {
-  Recorder& recorder = *static_cast<Recorder*>(arg);
-  if (!recorder.recording.load() || recorder.done.load()) return 0;
+void recordCycle(Recorder& recorder, jack_nframes_t nframes) {
+  if (!recorder.recording.load() || recorder.done.load()) return;
   jack_client_t* client = recorder.client;
   const jack_nframes_t cycle = jack_last_frame_time(client);
   const size_t position = recorder.position.load();
@@ -68,6 +68,12 @@ int process(jack_nframes_t nframes, void* arg) {
   }
   recorder.position.store(position + frames);
   if (position + frames >= recorder.frameCount) recorder.done.store(true);
+}
+
+int process(jack_nframes_t nframes, void* arg) {
+  Recorder& recorder = *static_cast<Recorder*>(arg);
+  recordCycle(recorder, nframes);
+  recorder.cycles.ended();
   return 0;
 }
 
@@ -126,12 +132,12 @@ int main(int argc, char** argv) {
     }
   }
   if (ok) {
-    // A whole period later every connection carries data.
-    sleepForCycles(client, 1);
+    // A whole cycle later every connection carries data.
+    recorder.cycles.waitFor(2);
     recorder.recording.store(true);
     std::printf("recording\n");
     std::fflush(stdout);
-    ok = waitForFlag(recorder.done, std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 10000));
+    ok = waitForFlag(recorder.done, std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 60000));
     if (!ok) std::fprintf(stderr, "jack-wav-record: the server stopped running the client\n");
     const long gap = recorder.firstGap.load();
     if (gap < 0) std::printf("no gap\n");

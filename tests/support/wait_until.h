@@ -1,12 +1,12 @@
 #pragma once
 // Waits for something another thread does, with a deadline so a fault fails the test instead of
-// hanging it.
+// hanging it. The deadline is one only a hang reaches, never a measure of speed: a busy machine is slow.
 
 #include <chrono>
 #include <thread>
 
 template <class Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

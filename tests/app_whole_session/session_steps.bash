@@ -1,4 +1,4 @@
-# The steps of a user's session with the real program, for tests/app_session/end_to_end and
+# The steps of a user's session with the real program, for tests/app_whole_session/end_to_end and
 # scripts/soak, which source this file after setting:
 #   build      the build folder (the program, the JACK test tools, session_summary, data/)
 #   work       a folder of the run's own (the data folder, logs, the stand-in file dialog)
@@ -37,21 +37,12 @@ session_cleanup() {
 fail() {
   echo "${0##*/}: $*" >&2
   # What the screen showed last, for a failure on a machine nobody watches.
-  [ ! -f "$work/settle-a.png" ] || cp "$work/settle-a.png" "$artifacts/${shot_prefix:-app_session}_failed.png"
+  [ ! -f "$work/settle-a.png" ] || cp "$work/settle-a.png" "$artifacts/${shot_prefix:-app_whole_session}_failed.png"
   [ ! -f "$program_log" ] || tail -n 40 "$program_log" | sed 's/^/  program: /' >&2
   exit 1
 }
 
-# Polls a command for up to $1 tenths of a second.
-wait_for() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait-for.bash"
 logged() { [ "$(grep -c -- "$1" "$program_log")" -ge "$2" ]; }
 log_count() { grep -c -- "$1" "$program_log" || true; }
 
@@ -69,7 +60,7 @@ start_jack() {
   jack_pid=$("$support/jack-server" start "$server" 44100 1024) || fail "no JACK server"
   "$tools/jack-fake-device" "$mixer_audio" 4 2 >"$work/device.log" 2>&1 &
   device_pid=$!
-  wait_for 50 grep -q ready "$work/device.log" || fail "the mixer's sound card did not come up"
+  wait_for grep -q ready "$work/device.log" || fail "the mixer's sound card did not come up"
 }
 # As when the server crashes: the sound card's client goes with it.
 stop_jack() {
@@ -82,7 +73,7 @@ stop_jack() {
 start_display() {
   Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  wait_for 100 grep -q '^[0-9]' "$work/display" || fail "Xvfb gave no display number"
+  wait_for grep -q '^[0-9]' "$work/display" || fail "Xvfb gave no display number"
   export DISPLAY=:$(head -1 "$work/display")
 }
 
@@ -91,10 +82,10 @@ start_program() {
   : >"$program_log"
   "$build/src/app/cutgraph" >>"$program_log" 2>&1 &
   app_pid=$!
-  wait_for 150 xdotool search --name "^$window_title\$" || fail "no window titled '$window_title'"
+  wait_for xdotool search --name "^$window_title\$" || fail "no window titled '$window_title'"
   window=$(xdotool search --name "^$window_title\$" | head -1)
   xdotool mousemove --window "$window" 300 300 click 1
-  wait_for 100 logged "main screen shown" 1 || fail "the click did not leave the splash"
+  wait_for logged "main screen shown" 1 || fail "the click did not leave the splash"
 }
 
 # File > Quit Cutgraph; the program ends by itself with status 0. quit_seconds: from the click on the
@@ -106,14 +97,14 @@ quit_program() {
   sleep 0.15
   begin=$(date +%s.%N)
   xdotool click 1
-  wait_for 100 bash -c "! kill -0 $app_pid" || fail "Quit Cutgraph did not end the program"
+  wait_for bash -c "! kill -0 $app_pid" || fail "Quit Cutgraph did not end the program"
   quit_seconds=$(awk -v a="$begin" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   wait "$app_pid" || fail "the program exited with status $?"
   app_pid=
 }
 
 screenshot() { import -window root "$1"; }
-shot() { screenshot "$artifacts/${shot_prefix:-app_session}_$1.png"; }
+shot() { screenshot "$artifacts/${shot_prefix:-app_whole_session}_$1.png"; }
 
 # Waits until three screenshots in a row, 0.15 s apart, agree above the session bar, whose Link phase
 # runs on: the program has drawn what it was given, also where a frame takes a tenth of a second (a
@@ -186,7 +177,7 @@ press_button() {
     sleep 0.2
   done
   [ -n "$at" ] || fail "no button for $what"
-  [ -z "${4:-}" ] || cp "$work/settle-a.png" "$artifacts/${shot_prefix:-app_session}_$4.png"
+  [ -z "${4:-}" ] || cp "$work/settle-a.png" "$artifacts/${shot_prefix:-app_whole_session}_$4.png"
   before=$(buttons "$work/settle-a.png" "$width")
   for ((try = 0; try < 3; try++)); do
     # shellcheck disable=SC2086
@@ -214,7 +205,7 @@ close_crossfader() {
   "$tools/jack-midi-send" -n "$mixer_midi" -t 60 "0:$crossfader_channel:$crossfader_controller:0" \
     >"$work/midi-close.log" 2>&1 &
   sender_pid=$!
-  wait_for 50 bash -c "jack_lsp | grep -q '^$mixer_midi:out'" || fail "the MIDI sender has no port"
+  wait_for bash -c "jack_lsp | grep -q '^$mixer_midi:out'" || fail "the MIDI sender has no port"
 }
 # Cuts on the mixer's MIDI port, irregular so that a replay's cuts line up with the history in one way
 # only: the crossfader opens and closes after each of these many milliseconds in turn, over SECONDS,
@@ -230,7 +221,7 @@ send_cuts() {
   wait "$sender_pid" 2>/dev/null || true
   "$tools/jack-midi-send" -n "$mixer_midi" -t 60 "${events[@]}" >"$work/midi-cuts.log" 2>&1 &
   sender_pid=$!
-  wait_for 100 bash -c "jack_lsp -c '$mixer_midi:out' | grep -q '^   '" ||
+  wait_for bash -c "jack_lsp -c '$mixer_midi:out' | grep -q '^   '" ||
     fail "the program's MIDI input did not connect to the mixer's port again"
 }
 
@@ -263,7 +254,7 @@ wizard_for_new_user() {
   wait "$sender_pid" 2>/dev/null || true
   press_button $wizard_button_width 1 "Finish Setup" wizard_6
   press_button $wizard_button_width 1 "Save Settings" wizard_7
-  wait_for 50 test -s "$data_folder/settings.xml" || fail "the wizard saved no settings"
+  wait_for test -s "$data_folder/settings.xml" || fail "the wizard saved no settings"
   press_button $wizard_button_width 1 "Close Setup Wizard" wizard_8
   dismiss_notices
 }
@@ -277,7 +268,7 @@ pick_mixer() {
   [ -n "$box" ] || fail "no mixer list on the wizard's page"
   IFS='x+' read -r w h x y <<<"$box"
   click $((x + w / 4)) $((y + h * (2 * row + 1) / 14))
-  wait_for 30 grep -q "^selected: $name\$" "$program_log" || fail "the mixer list did not select $name"
+  wait_for grep -q "^selected: $name\$" "$program_log" || fail "the mixer list did not select $name"
 }
 
 # Preferences, Graphics: the horizontal zoom at its smallest, 1 (984 entries, 11 s on screen), then
@@ -288,7 +279,7 @@ zoom_in_and_save_settings() {
   click 318 199
   shot preferences_graphics
   click 475 607
-  wait_for 50 grep -q "<ZOOMFACTOR>1</ZOOMFACTOR>" "$data_folder/settings.xml" ||
+  wait_for grep -q "<ZOOMFACTOR>1</ZOOMFACTOR>" "$data_folder/settings.xml" ||
     fail "the zoom was not saved as 1"
   click 365 607
 }
@@ -302,7 +293,7 @@ through_dialog() {
   before=$(log_count "$line")
   echo "$path" >"$work/dialog/answer"
   xdotool key --window "$window" "$key"
-  wait_for 100 logged "$line" $((before + 1))
+  wait_for logged "$line" $((before + 1))
 }
 # Saves the session as PATH (the program adds ".cgs"), opens the session file PATH.
 save_session() { through_dialog "$1" s "Session Saved!" || fail "the session was not saved as $1"; }

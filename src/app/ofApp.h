@@ -152,8 +152,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int windowTopY = 28;
 
   // ---------------------------------------------------------------------------------------------
-  // Audio devices and decoder set-up (audio_devices.cpp). Main thread only, except where a member
-  // says otherwise.
+  // Audio devices and decoder set-up (audio_devices.cpp; audio_device_labels.cpp names the devices
+  // offered and finds the one a stored name means). Main thread only, except where a member says
+  // otherwise.
   void listAudioDevices();     // setup: the device list and the names the Audio tab offers
   // initAfterSettingsLoad: the configured device, opened in the background (the main screen does not
   // wait for the JACK server); the decoder follows in finishAudioAtStartup.

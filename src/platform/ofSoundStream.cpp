@@ -109,6 +109,14 @@ std::vector<ofSoundDevice> ofMatchingSoundDevices(const std::vector<ofSoundDevic
   return matching;
 }
 
+int ofSameNameIndex(const std::vector<ofSoundDevice>& devices, const ofSoundDevice& device) {
+  int index = 0;
+  for (const ofSoundDevice& listed : devices) {
+    if (listed.name == device.name && listed.deviceID < device.deviceID) ++index;
+  }
+  return index;
+}
+
 bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
   awaitBackgroundSetup();
   return open(settings);
@@ -201,8 +209,13 @@ bool ofSoundStream::open(const ofSoundStreamSettings& settings) {
     bufferSize_ = frames;
     audio_->startStream();
     if (api == ofSoundDevice::Api::JACK) {
-      const JackStreamWiring wiring{options.streamName, inDevice ? inDevice->name : "", inChannels,
-                                    outDevice ? outDevice->name : "", outChannels};
+      const JackStreamWiring wiring{options.streamName,
+                                    inDevice ? inDevice->name : "",
+                                    inChannels,
+                                    outDevice ? outDevice->name : "",
+                                    outChannels,
+                                    inDevice ? ofSameNameIndex(devices, *inDevice) : -1,
+                                    outDevice ? ofSameNameIndex(devices, *outDevice) : -1};
       const std::string problem = connectJackStream(serverWatch_->client(), wiring);
       if (!problem.empty()) {
         stop();

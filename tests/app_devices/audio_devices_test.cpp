@@ -17,6 +17,7 @@
 #include "fake_jack_device.h"
 #include "jack_test_server.h"
 #include "ofApp.h"
+#include "pipewire_nodes.h"
 #include "wait_until.h"
 
 using ::testing::HasSubstr;
@@ -315,4 +316,40 @@ TEST_F(AudioDevices, ServerThatStopsIsToldKeepsTheHistoryAndTheStreamComesBackWi
   EXPECT_THAT(app->userNotices.back(), HasSubstr("The JACK server is back"));
   EXPECT_TRUE(waitUntil([&] { return app->buffers > 5; }));
   EXPECT_TRUE(app->audioOpenProblem.empty());
+}
+
+// Only inside tests/support/pipewire-session under pw-jack, where its ctest entry runs it: two devices
+// that JACK clients see under one name.
+class PipeWireDevices : public AudioDevices {};
+
+TEST_F(PipeWireDevices, TwoDevicesOfOneNameAreOfferedApartAndTheChosenOneOpensNowAndAtTheNextStart) {
+  if (!getenv("PIPEWIRE_RUNTIME_DIR")) GTEST_SKIP() << "not under tests/support/pipewire-session";
+  ASSERT_TRUE(makeTwinPipeWireNodes());
+  ASSERT_TRUE(waitUntil([] {
+    const auto listed = ofSoundStream().getDeviceList();
+    return std::count_if(listed.begin(), listed.end(), [](const ofSoundDevice& d) { return d.name == "twin"; }) == 2;
+  }));
+  makeApp("twin");
+  openAtStartup();
+  const std::vector<std::string> offered(app->audioDeviceNames.begin(),
+                                         app->audioDeviceNames.begin() + app->audioDeviceCount);
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), "twin"), 1);
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), "twin (2)"), 1);
+  EXPECT_EQ(app->inputChannelCount, 2) << "the first of the name";
+
+  // The Audio tab's row "twin (2)": the second, of three channels, opens; that name is what a save
+  // stores, and the next start opens the same device by it.
+  app->audioDeviceName = "twin (2)";
+  openChosen();
+  EXPECT_TRUE(app->soundStream.isOpen());
+  EXPECT_EQ(app->inputChannelCount, 3);
+  ASSERT_TRUE(waitUntil([&] { return app->buffers > 5; }));
+  EXPECT_EQ(app->lastChannels, 3);
+
+  app.reset();
+  makeApp("twin (2)");
+  openAtStartup();
+  EXPECT_FALSE(app->audioDeviceError);
+  EXPECT_TRUE(app->soundStream.isOpen());
+  EXPECT_EQ(app->inputChannelCount, 3);
 }

@@ -98,6 +98,13 @@ void ofApp::listMidiInputPorts() {
   for (const std::string& port : ports) ofLogNotice("MIDI input port") << "\"" << port << "\"";
 }
 
+// RtMidi gathers a system exclusive message until its end without a bound, so a sender that never
+// ends one would grow the program's memory for as long as it sends. The application reads channel
+// messages only: it takes none, and RtMidi keeps none. Timing and sensing still arrive.
+// Under JACK, RtMidi still holds back what follows such a message until an event ends with its end
+// byte.
+static void takeNoSystemExclusive(ofxMidiIn& input) { input.ignoreTypes(true, false, false); }
+
 void ofApp::openMidiInputAtStart() {
   publishMidiInputSettings();
   if (midiDeviceName == kNoPortChosen) {
@@ -106,7 +113,7 @@ void ofApp::openMidiInputAtStart() {
     return;
   }
   midiDeviceError = !midiIn.openPort(midiDeviceName);
-  midiIn.ignoreTypes(false, false, false);
+  takeNoSystemExclusive(midiIn);
   midiIn.addListener(this);
 }
 
@@ -116,7 +123,7 @@ void ofApp::openMidiPort() {
   midiIn.removeListener(this);
   midiDeviceError = !midiIn.openPort(midiDeviceName);
   if (midiDeviceError) tellUser("The MIDI port \"" + midiDeviceName + "\" would not open.");
-  midiIn.ignoreTypes(false, false, false);
+  takeNoSystemExclusive(midiIn);
   // Also when the port did not open, as the next opening detaches first.
   midiIn.addListener(this);
 }

@@ -17,7 +17,6 @@
 #include "fake_jack_device.h"
 #include "jack_test_server.h"
 #include "ofApp.h"
-#include "pipewire_nodes.h"
 #include "wait_until.h"
 
 using ::testing::HasSubstr;
@@ -318,13 +317,12 @@ TEST_F(AudioDevices, ServerThatStopsIsToldKeepsTheHistoryAndTheStreamComesBackWi
   EXPECT_TRUE(app->audioOpenProblem.empty());
 }
 
-// Only inside tests/support/pipewire-session under pw-jack, where its ctest entry runs it: two devices
-// that JACK clients see under one name.
+// Only inside tests/support/pipewire-session under pw-jack, where its ctest entry runs it: the session's
+// two devices that JACK clients see under one name, "twin".
 class PipeWireDevices : public AudioDevices {};
 
 TEST_F(PipeWireDevices, TwoDevicesOfOneNameAreOfferedApartAndTheChosenOneOpensNowAndAtTheNextStart) {
-  if (!getenv("PIPEWIRE_RUNTIME_DIR")) GTEST_SKIP() << "not under tests/support/pipewire-session";
-  ASSERT_TRUE(makeTwinPipeWireNodes());
+  if (!getenv("CUTGRAPH_PIPEWIRE_TWINS")) GTEST_SKIP() << "not under tests/support/pipewire-session with twins";
   ASSERT_TRUE(waitUntil([] {
     const auto listed = ofSoundStream().getDeviceList();
     return std::count_if(listed.begin(), listed.end(), [](const ofSoundDevice& d) { return d.name == "twin"; }) == 2;

@@ -12,7 +12,6 @@
 #include "jackConnections.h"
 #include "ofSoundStream.h"
 #include "on_jack_server.h"
-#include "pipewire_nodes.h"
 #include "wait_until.h"
 
 namespace {
@@ -135,10 +134,9 @@ TEST(PipeWireWiring, EachDeviceIsWiredToItsOwnPortsNotToTheStreamOrAnotherDevice
                 {"null-source:input_FL", "null-source:input_FR"});
 }
 
-// Two PipeWire nodes that a JACK client sees under one name, with another node between them.
+// The session's two nodes that a JACK client sees under one name, "twin", with another node between.
 TEST(PipeWireWiring, TwoDevicesOfOneNameAreListedWithTheirOwnPortsAndEachOpensItself) {
-  if (!getenv("PIPEWIRE_RUNTIME_DIR")) GTEST_SKIP() << "not under tests/support/pipewire-session";
-  ASSERT_TRUE(makeTwinPipeWireNodes());
+  if (!getenv("CUTGRAPH_PIPEWIRE_TWINS")) GTEST_SKIP() << "not under tests/support/pipewire-session with twins";
   std::vector<ofSoundDevice> twins;
   ASSERT_TRUE(waitUntil([&] {
     twins.clear();
@@ -151,8 +149,6 @@ TEST(PipeWireWiring, TwoDevicesOfOneNameAreListedWithTheirOwnPortsAndEachOpensIt
   EXPECT_EQ(twins[0].outputChannels, 2u);
   EXPECT_EQ(twins[1].outputChannels, 3u);
 
-  const JackClient probe = openClient("wiring-probe");
-  ASSERT_TRUE(probe);
   for (size_t which = 0; which < twins.size(); ++which) {
     const ofSoundDevice& device = twins[which];
     ofSoundStreamSettings settings;
@@ -162,6 +158,9 @@ TEST(PipeWireWiring, TwoDevicesOfOneNameAreListedWithTheirOwnPortsAndEachOpensIt
     settings.numOutputChannels = device.outputChannels;
     ofSoundStream stream;
     ASSERT_TRUE(stream.setup(settings)) << which;
+    // Closed before the stream, as PipeWire's JACK library wants its clients closed in turn.
+    const JackClient probe = openClient("wiring-probe");
+    ASSERT_TRUE(probe);
     Ports read;
     for (unsigned int i = 0; i < device.inputChannels; ++i) {
       const Ports connections = connectionsOf(probe.get(), "cutgraph:inport " + std::to_string(i));

@@ -31,7 +31,7 @@ void ofApp::drawAbout() {
   ofTranslate(kPageLeft, kPageTop);
   ofSetColor(pagePanelColor);
   ofFill();
-  ofDrawRectRounded(0, 0, ofGetWidth() - 2 * kPageLeft, ofGetHeight() - 1.3f * uiScale - 2 * kPageTop, 10);
+  ofDrawRectRounded(0, 0, ofGetWidth() - 2 * kPageLeft, ofGetHeight() - menuBarHeight() - 2 * kPageTop, 10);
 
   splashWidth = logoImage.getWidth();
   splashHeight = logoImage.getHeight();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <type_traits>
 #include <utility>
 
 #include "audio_device_labels.h"
@@ -19,16 +18,14 @@ namespace {
 
 constexpr unsigned int kRateForZero = 44100;
 constexpr unsigned int kTraktorZ2Rate = 48000;
-const char* const kTraktorZ2 = "Traktor Kontrol Z2";
 // A timecode pair needs two input channels.
 constexpr unsigned int kFewestInputChannels = 2;
 
 // Frames the decoder converts per call for a stream that delivers buffers of `frames`: the whole buffer
 // while it fits the decoder's input block, else the block, and audioIn decodes the buffer in pieces.
 unsigned int decoderFramesFor(unsigned int frames) {
-  constexpr unsigned int blockFrames = std::extent_v<decltype(ofApp::decoderInput)> / 2;
   if (frames == 0) return soundBufferSize(0);
-  return std::min(frames, blockFrames);
+  return std::min(frames, static_cast<unsigned int>(kMaxDecoderFrames));
 }
 
 }  // namespace
@@ -226,7 +223,30 @@ void ofApp::followRunningStream() {
   }
 }
 
+void ofApp::followStreamChanges() {
+  if (soundStream.isSettingUp() || !soundStream.isOpen()) return;
+  // A JACK server changes its buffer size whenever a client asks for another latency. The decoder's
+  // block stays as it is, and audioIn gathers or splits the new buffers into it: every entry of the
+  // history then stands for the same stretch of time, which the curve and the replay count on. Only a
+  // new rate sets the decoder up again.
+  const unsigned int frames = soundStream.getBufferSize();
+  if (frames != followedBufferSize) {
+    if (followedBufferSize != 0) {
+      ofLogNotice("audio device") << "the server runs buffers of " << frames << " frames now; capture goes on in blocks of "
+                                  << decoderSetupFrames.load();
+    }
+    followedBufferSize = frames;
+  }
+  if (soundStream.getSampleRate() != decoderSampleRate) followRunningStream();
+  const ofSoundStream::DeviceChange change = soundStream.takeDeviceChange();
+  const ofSoundDevice* device = streamSettings.getInDevice();
+  const std::string which = "The audio device \"" + (device != nullptr ? device->name : audioDeviceName) + "\"";
+  if (change.left) tellUser(which + " has gone: capture hears nothing until it is back, then goes on by itself.");
+  if (change.back) tellUser(which + " is back; capture goes on.");
+}
+
 void ofApp::keepStreamAlive() {
+  followStreamChanges();
   const uint64_t now = ofGetElapsedTimeMillis();
   if (soundStream.takeServerLoss()) {
     streamServerLost = true;

@@ -15,6 +15,12 @@ inline bool entryIsOpen(int crossfader, bool invertCuts) {
   return invertCuts ? crossfader == kCrossfaderClosed : crossfader == kCrossfaderOpen;
 }
 
+// The curve's reading of the same switch: an entry is drawn closed only when it holds the value that
+// closes it, so a value that is neither (only a damaged session holds one) is drawn open.
+inline bool entryIsClosed(int crossfader, bool invertCuts) {
+  return crossfader == (invertCuts ? kCrossfaderOpen : kCrossfaderClosed);
+}
+
 // The crossfader gain after one more history entry: a step of `step` towards open (1) or closed (0).
 inline float rampedCrossfaderGain(float gain, bool open, float step) {
   const float next = std::clamp(gain + (open ? step : -step), 0.0f, 1.0f);

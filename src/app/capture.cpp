@@ -68,8 +68,8 @@ void ofApp::audioIn(float* input, int bufferSize, int nChannels) {
 void ofApp::captureBlock() {
   // One look at the flag for the whole block, so a pause pressed meanwhile cannot feed the decoder a
   // block whose entry is then left out (or the other way round).
-  const bool isPaused = paused.load();
-  pausedSnapshot.store(isPaused);
+  pausedSnapshot.store(paused.load());
+  const bool isPaused = pausedSnapshot.load();
   if (!isPaused) timecodeReader.update(decoderInput);
 
   crossfaderFromMessages();
@@ -114,7 +114,7 @@ void ofApp::appendEntry(int crossfader, double jogTicks) {
 
 void ofApp::countCut(int crossfader) {
   // Cuts count while paused too: the counter shows the hands, not the recording.
-  if (crossfader != prevCrossfaderState.load() && crossfader == 0) cutCount.fetch_add(1);
+  if (crossfader != prevCrossfaderState.load() && crossfader == kCrossfaderClosed) cutCount.fetch_add(1);
   prevCrossfaderState.store(crossfader);
 }
 
@@ -132,7 +132,7 @@ void ofApp::togglePause() {
 
 void ofApp::trimHistory() {
   // All seven queues are trimmed together, the beat grid too, so they stay in step.
-  const size_t keep = static_cast<size_t>(maxHistory - 1000);
+  const size_t keep = keptHistory();
   const size_t size = history.size();
   if (size > keep) history.dropOldest(std::min<size_t>(kTrimsPerFrame, size - keep));
   if (const uint64_t dropped = history.takeDropped()) {
@@ -141,6 +141,8 @@ void ofApp::trimHistory() {
   }
 }
 
+size_t ofApp::keptHistory() const { return static_cast<size_t>(std::max(0, maxHistory - 1000)); }
+
 void ofApp::updateVisibleSamples() {
   if (zoomFactor == zoomFactorPrev) return;
   visibleSamples.store(clampVisibleSamples(kMinVisibleSamples * zoomFactor));
@@ -148,8 +150,8 @@ void ofApp::updateVisibleSamples() {
 }
 
 void ofApp::nukePartialData() {
-  if (maxHistory <= 1000) return;
-  const size_t keep = static_cast<size_t>(maxHistory - 1000);
+  const size_t keep = keptHistory();
+  if (keep == 0) return;
   const HistoryRing::View view = history.view();
   for (size_t i = view.size() > keep ? view.size() - keep : 0; i < view.size(); ++i) zeroEntry(view.entry(i));
   // The newest position is now 0, and the next one continues from there.
@@ -187,7 +189,7 @@ void ofApp::copyHistory(HistorySnapshot& out) {
 }
 
 void ofApp::storeHistory(const HistorySnapshot& in) {
-  const size_t most = static_cast<size_t>(std::max(0, maxHistory - 1000));
+  const size_t most = keptHistory();
   const HistoryRing::View view = history.view();
   forEachQueue(*this, in, [&view, most](auto& column, const auto& values) {
     const size_t count = std::min({values.size(), view.size(), most});

@@ -50,7 +50,7 @@ void ofApp::refreshCurveColours() {
 }
 
 ofFloatColor ofApp::curvePointColour(int crossfader, float velocity) const {
-  const bool closed = xfaderCutsActive && (invertCuts ? crossfader == 127 : crossfader == 0);
+  const bool closed = xfaderCutsActive && entryIsClosed(crossfader, invertCuts);
   if (!colorVelocity) {
     if (closed) return ofFloatColor(closedColorRgb[0], closedColorRgb[1], closedColorRgb[2], closedAlphaCache);
     return ofFloatColor(waveColorRgb[0], waveColorRgb[1], waveColorRgb[2], 1.0f);
@@ -70,7 +70,7 @@ void ofApp::drawCurve(const CurveWindow& window, float baseline) {
   frame.baseline = curveBaseline = baseline;
   frame.divisor = curveDivisor = jogWheelMode ? 28.7f : 5.6f;
   frame.autoScale = vertScalingAuto;
-  frame.bandMargin = (static_cast<float>(ofGetHeight()) - 1.3f * static_cast<float>(uiScale)) * 0.0125f;
+  frame.bandMargin = (static_cast<float>(ofGetHeight()) - menuBarHeight()) * 0.0125f;
   rangeMinInt = -1;
   rangeMaxInt = 1;
   if (window.viewIsEmpty()) return;

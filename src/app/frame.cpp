@@ -64,6 +64,7 @@ void ofApp::draw() {
   }
   if (wizardShown()) setupWizard();
   if (newVersionAvailable) newVersionPopup();
+  drawBriefNotice();
   drawNotices();
   gui.end();
   keepEscapeForTextFields();

@@ -30,9 +30,8 @@ int ofApp::beatWithinBar(double phase) {
 }
 
 void ofApp::takeBeatWithinBar() {
-  const double phase = link.getPhase();
-  linkPhaseSnapshot.store(phase);
-  beatMarker.store(beatWithinBar(phase));
+  linkPhaseSnapshot.store(link.getPhase());
+  beatMarker.store(beatWithinBar(linkPhaseSnapshot.load()));
 }
 
 void ofApp::resetDownbeat() {

@@ -38,7 +38,7 @@ void ofApp::drawMain() {
   if (flashFrames > 0) --flashFrames;
   ofBackground(backgroundColor);
 
-  const float menuHeight = 1.3f * static_cast<float>(uiScale);
+  const float menuHeight = menuBarHeight();
   const float height = static_cast<float>(ofGetHeight()) - menuHeight;
   const float width = static_cast<float>(ofGetWidth()) - 40.0f;
   xScale = 984.0f / width * static_cast<float>(zoomFactor);

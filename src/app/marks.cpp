@@ -23,14 +23,14 @@ void ofApp::drawXfader(const CurveWindow& window, const CurveFrame& frame) {
   ofBeginShape();
   avgPending = false;
 
-  const float laneBottom = 0.95f * (static_cast<float>(ofGetHeight()) - 1.3f * static_cast<float>(uiScale));
+  const float laneBottom = 0.95f * (static_cast<float>(ofGetHeight()) - menuBarHeight());
   const float laneHeight = static_cast<float>(ofGetHeight()) * 0.055f;
   const ofColor markColour(cutMarkerColor, 255);
   bool markerGateOpen = false;
   for (int j = window.viewBegin(); j < window.viewEnd(); ++j) {
     const int state = window.crossfader(j);
     if (layout == 1) {
-      ofVertex(frame.x(j), laneBottom - std::trunc(ofMap(static_cast<float>(state), 0, 127, 0, laneHeight)));
+      ofVertex(frame.x(j), laneBottom - std::trunc(ofMap(static_cast<float>(state), kCrossfaderClosed, kCrossfaderOpen, 0, laneHeight)));
     }
     markerGateOpen = markerGateOpen || j > 0;
     if (j <= 0 || state == window.crossfader(j - 1)) continue;
@@ -41,7 +41,7 @@ void ofApp::drawXfader(const CurveWindow& window, const CurveFrame& frame) {
 
     ofPushStyle();
     ofSetColor(markColour);
-    if (state == 127) {
+    if (state == kCrossfaderOpen) {
       if (xOpen) {
         ofNoFill();
         ofDrawCircle(frame.x(j) - 1, static_cast<float>(y), kMarkRadius);
@@ -54,7 +54,7 @@ void ofApp::drawXfader(const CurveWindow& window, const CurveFrame& frame) {
         }
         avgPending = false;
       }
-    } else if (state == 0) {
+    } else if (state == kCrossfaderClosed) {
       if (xClose) {
         ofFill();
         ofDrawCircle(frame.x(j) - 1, static_cast<float>(y), kMarkRadius);

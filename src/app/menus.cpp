@@ -10,6 +10,7 @@
 #include "ofAppRunner.h"
 #include "ofDataPath.h"
 #include "ofLauncher.h"
+#include "preferences_widgets.h"
 #include "web_pages.h"
 
 namespace {
@@ -31,7 +32,7 @@ void viewMenu(ofApp& app) {
   if (ImGui::BeginMenu("Layout Selection")) {
     // Shows the key only; the slider beside it is what chooses here.
     ImGui::MenuItem("Select Next Layout", "L");
-    ImGui::SliderInt("##label", &app.layout, 1, 3, "%d", ImGuiSliderFlags_AlwaysClamp);
+    preferences::sliderInt("##label", &app.layout, settingRange(&ofApp::layout));
     ImGui::EndMenu();
   }
   ImGui::Separator();

@@ -14,8 +14,7 @@
 namespace {
 
 const char* const kNoPortChosen = "n/a";
-constexpr int kOpen = 127;
-constexpr int kClosed = 0;
+constexpr int kLargestMidiValue = 127;
 constexpr int kJogAtRest = 64;                 // a jog value of 64 is no movement
 constexpr double kJogSmoothing = 0.8;          // share of the old speed kept per buffer
 constexpr double kMicrosPerTurnAt33 = 1800000;  // one platter turn at 33 1/3 rpm
@@ -52,8 +51,8 @@ void ofApp::crossfaderFromMessages() {
       [&](const QueuedMidiMessage& m) { return m.isControlChange() && m.channel == channel && m.control == control; },
       newest);
   if (!found) return;
-  const int value = midiInputShared.invertXfader.load() ? 127 - newest.value : newest.value;
-  crossfaderState.store(value != 0 ? kOpen : kClosed);
+  const int value = midiInputShared.invertXfader.load() ? kLargestMidiValue - newest.value : newest.value;
+  crossfaderState.store(value != 0 ? kCrossfaderOpen : kCrossfaderClosed);
 }
 
 void ofApp::jogWheelUpdate() {

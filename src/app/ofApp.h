@@ -47,10 +47,14 @@
 #include "ofxMidi.h"
 #include "ofxXmlSettings.h"
 #include "published.h"
+#include "settings_numbers.h"
 #include "window_geometry.h"
 
 class ofApp : public ofBaseApp, public ofxMidiListener {
  public:
+  // The mixer that the program treats apart: it runs at 48 kHz only, and without audio playback its
+  // crossfader comes through a DVS's MIDI.
+  static constexpr const char* kTraktorZ2 = "Traktor Kontrol Z2";
   // A mixer preset of the setup wizard's table.
   struct djMixer {
     std::string modelName;
@@ -171,6 +175,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // the JACK MIDI ports) again once a server answers (a try every kDeviceLookMillis); capture and the
   // history wait meanwhile.
   void keepStreamAlive();
+  // keepStreamAlive: the decoder follows a rate the server changed under the stream (a new buffer size
+  // is only logged: audioIn takes buffers of any size), and the user is told when the chosen device goes
+  // and when it is back (the stream connects it again).
+  void followStreamChanges();
   // exit, once the stream is closed: one log line with the worst audioIn and audioOut call and the
   // buffers the interface reported late, over the whole run, as the sound stream measured them.
   void logBufferTimes();
@@ -214,7 +222,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int outLeftChannel = 1;
   int outRightChannel = 2;
   // What the stream asks for; after every opening, what it really runs at (a JACK server fixes both),
-  // with the buffer size held to the decoder block's 512 frames.
+  // with the buffer size held to kMaxDecoderFrames.
   unsigned int streamSampleRate = 44100;
   unsigned int streamBufferSize = 128;
   bool onboardAudioOut = true;
@@ -222,11 +230,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::string vinylLabel;
   bool seratoSelected = true;
   bool traktorSelected = false;
-  // Frames per decoder call as the decoder was last set up: 1 to 512, so a block always fits
+  // Frames per decoder call as the decoder was last set up: 1 to kMaxDecoderFrames, so a block always fits
   // decoderInput. audioIn decodes a longer device buffer in blocks of this many frames. Written on the
   // main thread after each decoder set-up, read by the audio thread: an atomic.
   std::atomic<unsigned int> decoderSetupFrames{256};
   unsigned int decoderSampleRate = 0;  // the rate the decoder was last set up for
+  unsigned int followedBufferSize = 0;  // main thread: the stream's buffer size as last logged
 
  private:
   // The device's input (and, without onboard output, its output) for the next set-up, with the channel
@@ -285,7 +294,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   MidiMessageRing midiMessages;
   // 127 open, 0 closed. Written by the MIDI input and the audio thread (the last writer wins), read by
   // the main thread: an atomic.
-  std::atomic<int> crossfaderState{127};
+  std::atomic<int> crossfaderState{kCrossfaderOpen};
   // The settings as the interface and the settings file know them: main thread only. The MIDI and the
   // audio thread read the copies in midiInputShared instead.
   int xfaderChannel = 0;
@@ -347,6 +356,9 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // update()'s history steps: at most kTrimsPerFrame trims, telling the user of entries the full ring
   // could not take; then the zoom.
   void trimHistory();
+  // Main thread: the entries the history keeps once trimmed, 1000 fewer than maxHistory so the audio
+  // thread has room to append between frames; 0 when maxHistory is smaller.
+  size_t keptHistory() const;
   void updateVisibleSamples();
   // Frames the decoder takes per call: decoderSetupFrames, held to what decoderInput can take. One
   // history entry stands for this many frames, in capture and in the replay alike.
@@ -362,12 +374,11 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Main thread. All seven queues, in step, as they stand now (saving a session).
   void copyHistory(HistorySnapshot& out);
   // Main thread. Opening a session: each queue's entries from the oldest on take the snapshot's values,
-  // at most maxHistory - 1000 of them; the queues keep their lengths.
+  // at most keptHistory() of them; the queues keep their lengths.
   void storeHistory(const HistorySnapshot& in);
   // Main thread: zeros in an entry of every queue but the beat grid.
   void zeroEntry(uint64_t entry);
 
-  static constexpr int kMaxDecoderFrames = 512;
   static constexpr int kMinVisibleSamples = 984;
   static constexpr int kMaxVisibleSamples = 8872;
   static constexpr size_t kTrimsPerFrame = 100;
@@ -447,6 +458,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawNotices();
   std::deque<std::string> userNotices;
   bool noticeNeedsFocus = false;  // a notice came since the last frame drew one
+  // What went well is shown for a few seconds, asks for nothing and takes no keys; a newer one
+  // replaces it.
+  void tellUserBriefly(const std::string& message);
+  void drawBriefNotice();
+  std::string briefNotice;
+  uint64_t briefNoticeEndMillis = 0;
 
   // ---------------------------------------------------------------------------------------------
   // Keyboard and mouse commands (input.cpp). Main thread only. keyPressed is the one command
@@ -460,7 +477,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   bool fullscreen = false;
 
   // ---------------------------------------------------------------------------------------------
-  // Settings file (settings.cpp). Main thread only.
+  // Settings file (settings.cpp; its keys, defaults and ranges in settings_keys.h). Main thread only.
   void loadSettings();
   void saveXmlPressed();
   // The setup wizard's "Continue Without Saving": records only that the wizard has run.
@@ -500,7 +517,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void saveSession(const HistorySnapshot& copies);
   // Asks for a session file and stores what it holds into the history through storeHistory.
   void openSession();
-  // The last chosen file's name, shown by the session bar: text, never a format string.
+  // The name of the session file the history was last saved to or read from, shown by the session
+  // bar: text, never a format string.
   std::string sessionName = "-";
 
   // ---------------------------------------------------------------------------------------------
@@ -703,13 +721,16 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   float pitchSmoothed = 1.0f;
 
   // ---------------------------------------------------------------------------------------------
-  // Themes and interface scale (themes.cpp; the scale rule in ui_scale.cpp). Main thread only.
+  // Themes and interface scale (themes.cpp; the scale rule and the menu bar height in ui_scale.cpp).
+  // Main thread only.
   void setUITheme();
   void setCGtheme();
   // Pushes two style colours (three when disabled is false) and one style value; the caller pops them.
   void disableButton(bool disabled, float hue, float saturation, float value, float alpha);
   // An interface style colour from an 8-bit colour and an alpha from 0 to 1.
   static ImVec4 styleColour(const ofColor& colour, float alpha);
+  // The main menu bar's height in pixels, which the screens below it leave free.
+  float menuBarHeight() const;
   int uiScale = 10;
   int themePreset = 0;
   int lineWidth = 3;
@@ -753,7 +774,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   std::array<djMixer, 7> mixerPresets;
   // Only its MIDI port and crossfader controller are used: a DVS's MIDI for the Traktor Kontrol Z2, which
   // reaches this program through the ALSA sequencer's own router port.
-  djMixer defaultMixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Midi Through Port-0", 5, 40, 3, 4, 5, 6, 1, 2};
+  djMixer defaultMixer{kTraktorZ2, kTraktorZ2, "Midi Through Port-0", 5, 40, 3, 4, 5, 6, 1, 2};
   int pickList_current = -1;         // the mixer list's row, -1 none; kept while the program runs
   int wizardDecoderChoice = -1;      // the record choice the record page last set the decoder up for
   bool wizardHeardCrossfader = false;  // a crossfader message arrived since the mixer was chosen

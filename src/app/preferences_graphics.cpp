@@ -23,12 +23,12 @@ unsigned char colourByte(float component) {
 
 void ofApp::graphicPreferences() {
   ImGui::Text("General Draw Options:");
-  preferences::sliderInt("Horizontal Zoom Factor", &zoomFactor, 1, 8);
+  preferences::sliderInt("Horizontal Zoom Factor", &zoomFactor, settingRange(&ofApp::zoomFactor));
   ImGui::Checkbox("Automatic Vertical Scaling", &vertScalingAuto);
-  preferences::sliderFloat("Vertical Compression", &vertCompress, 0.0f, 3.0f, "ratio = %.2f");
+  preferences::sliderFloat("Vertical Compression", &vertCompress, settingRange(&ofApp::vertCompress), "ratio = %.2f");
   ImGui::Checkbox("Dark Mode", &darkMode);
-  preferences::sliderInt("Layout Selection", &layout, 1, 3);
-  if (preferences::sliderInt("Max FPS", &customFrameRate, 30, 120)) {
+  preferences::sliderInt("Layout Selection", &layout, settingRange(&ofApp::layout));
+  if (preferences::sliderInt("Max FPS", &customFrameRate, settingRange(&ofApp::customFrameRate))) {
     ofSetFrameRate(static_cast<float>(customFrameRate));
     ofSetVerticalSync(false);
   }
@@ -51,7 +51,7 @@ void ofApp::graphicPreferences() {
       ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_DisplayRGB;
   if (ImGui::ColorEdit4("Wave Color", waveColor, colourFlags)) refreshWaveColour();
   ImGui::Checkbox("Invert Closed Wave Color", &invertClosed);
-  preferences::sliderFloat("Closed Color Alpha", &closedAlpha, 0.0f, 1.0f);
+  preferences::sliderFloat("Closed Color Alpha", &closedAlpha, settingRange(&ofApp::closedAlpha));
   if (ImGui::Checkbox("Velocity Affects Wave Color", &colorVelocity)) refreshWaveColour();
   preferences::tooltip(
       "Significantly slower and faster sections in your scratch patterns \nwill stand out better with this "

@@ -57,7 +57,7 @@ void ofApp::midiPreferences() {
   ImGui::Checkbox("Send Pitch Bend   ", &pitchBendEnabled);
   ImGui::SameLine();
   ImGui::PushItemWidth(150.0f);
-  preferences::sliderFloat("Smoothing", &pitchBendSmoothing, 0.0f, 1.0f);
+  preferences::sliderFloat("Smoothing", &pitchBendSmoothing, settingRange(&ofApp::pitchBendSmoothing));
   ImGui::PopItemWidth();
   preferences::tooltip("Smoothing can be automatically adjusted in the MIDI Learn screen.");
   ImGui::Checkbox("Send Note On/Off", &noteOnOffEnabled);

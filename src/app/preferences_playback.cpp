@@ -35,7 +35,7 @@ void ofApp::playbackPreferences() {
   ImGui::Text("Playback Options:");
   preferences::sliderFloat("Beat Volume", &beatVolume, 0.0f, 1.0f);
   preferences::sliderFloat("Scratch Volume", &scratchVolume, 0.0f, 1.0f);
-  preferences::sliderFloat("X-fader Curve", &xfaderCurve, 0.15f, 1.0f, "%.3f");
+  preferences::sliderFloat("X-fader Curve", &xfaderCurve, settingRange(&ofApp::xfaderCurve), "%.3f");
   preferences::tooltip(
       "Setting this to 1 will result in an instant cut-off.\n Lower values will introduce a bit of a slope to "
       "the cuts.");

@@ -36,6 +36,14 @@ bool sliderFloat(const char* label, float* value, float lowest, float highest, c
   return sliderFloatInRange(label, value, lowest, highest, format);
 }
 
+bool sliderInt(const char* label, int* value, const SettingRange& range) {
+  return sliderInt(label, value, static_cast<int>(range.lowest), static_cast<int>(range.highest));
+}
+
+bool sliderFloat(const char* label, float* value, const SettingRange& range, const char* format) {
+  return sliderFloat(label, value, static_cast<float>(range.lowest), static_cast<float>(range.highest), format);
+}
+
 void tooltip(const char* text) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text);
 }

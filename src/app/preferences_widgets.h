@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "settings_keys.h"
+
 namespace preferences {
 
 // A section's caption, followed on its line by " NO DEVICE SELECTED!" while `noDevice`.
 void deviceCaption(const char* caption, bool noDevice);
 bool sliderInt(const char* label, int* value, int lowest, int highest);
 bool sliderFloat(const char* label, float* value, float lowest, float highest, const char* format = "%.2f");
+// A slider of a member the settings file holds, between the ends of its key's range.
+bool sliderInt(const char* label, int* value, const SettingRange& range);
+bool sliderFloat(const char* label, float* value, const SettingRange& range, const char* format = "%.2f");
 // The tooltip of the item just drawn, while it is hovered. The text is shown as it stands.
 void tooltip(const char* text);
 // A list showing its first `count` names (never more than it has), all rows high. Whether a row was

@@ -221,7 +221,7 @@ void ofApp::sessionStatus(const std::string& title) {
     ImGui::SetTooltip("If this value is reversed, toggle the 'Invert X-fader Input' option in Preferences.");
   }
   ImGui::SameLine(0, 0);
-  ImGui::TextUnformatted(crossfaderState.load() != 0 ? "Open" : "Closed");
+  ImGui::TextUnformatted(crossfaderState.load() != kCrossfaderClosed ? "Open" : "Closed");
 }
 
 void ofApp::playbackModifiers() {
@@ -265,7 +265,7 @@ void ofApp::mainInfo() {
   const int u = uiScale;
   const float width = 40.0f * static_cast<float>(u);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(100, 10));
-  ImGui::SetNextWindowPos(ImVec2((static_cast<float>(ofGetWindowWidth()) - width) * 0.5f, 1.3f * static_cast<float>(u) + 10.0f));
+  ImGui::SetNextWindowPos(ImVec2((static_cast<float>(ofGetWindowWidth()) - width) * 0.5f, menuBarHeight() + 10.0f));
   ImGui::SetNextWindowSize(ImVec2(width, 2.0f * static_cast<float>(u)));
   ImGui::Begin("Info", nullptr, kInfoFlags);
   const char* status = audioPlaying ? "Playing" : paused.load() ? "Paused" : "Visualizing";

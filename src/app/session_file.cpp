@@ -17,14 +17,20 @@ const std::array<SessionSection, 7> kSessionSections{{
 
 namespace {
 
-constexpr std::string_view kMagic = "Dorvane CG Session";
 // The year is fixed; it is not the date of saving.
 constexpr std::string_view kHeader = "Dorvane CG Session_rev_2_\n2022\nend_header\n";
+static_assert(kHeader.substr(0, kSessionMagic.size()) == kSessionMagic);
 constexpr size_t kRevisionOffset = 23;
 constexpr int kRevisionWithBeatGrid = 2;
 constexpr std::string_view kSectionEnd = "\nend_data\n";
 constexpr size_t kValueBytes = 4;
-constexpr size_t kMostCountDigits = std::numeric_limits<size_t>::digits10 + 1;
+
+// A section's bytes: its keyword, the count's digits, the count's line break, the values and the
+// closing bytes.
+size_t sectionBytes(size_t section, size_t values) {
+  return kSessionSections[section].keyword.size() + std::to_string(values).size() + 1 + kValueBytes * values +
+         kSectionEnd.size();
+}
 
 // Hands each section's values to visit(section index, values) in file order.
 template <class Snapshot, class Visit>
@@ -79,11 +85,15 @@ uint64_t appendDigit(uint64_t count, char digit) {
 
 }  // namespace
 
+size_t largestSessionFileBytes() {
+  size_t size = kHeader.size();
+  for (size_t section = 0; section < kSessionSections.size(); ++section) size += sectionBytes(section, kMostSessionValues);
+  return size;
+}
+
 std::string writeSessionBytes(const HistorySnapshot& history) {
   size_t size = kHeader.size();
-  forEachSection(history, [&](size_t section, const auto& values) {
-    size += kSessionSections[section].keyword.size() + kMostCountDigits + 1 + kValueBytes * values.size() + kSectionEnd.size();
-  });
+  forEachSection(history, [&](size_t section, const auto& values) { size += sectionBytes(section, values.size()); });
   std::string out;
   out.reserve(size);
   out += kHeader;
@@ -99,7 +109,7 @@ std::string writeSessionBytes(const HistorySnapshot& history) {
 
 SessionRead readSessionBytes(std::string_view bytes, size_t keepPerSection) {
   SessionRead file;
-  if (bytes.substr(0, kMagic.size()) != kMagic) return file;
+  if (bytes.substr(0, kSessionMagic.size()) != kSessionMagic) return file;
   file.isSession = true;
   if (bytes.size() > kRevisionOffset && isDigit(bytes[kRevisionOffset])) file.revision = bytes[kRevisionOffset] - '0';
   const size_t sections = file.revision == kRevisionWithBeatGrid ? kSessionSections.size() : kSessionSections.size() - 1;

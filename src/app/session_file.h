@@ -19,7 +19,18 @@
 #include <string_view>
 #include <vector>
 
+#include "history_ring.h"
 #include "history_snapshot.h"
+
+// The first bytes of every session file: a file that does not begin with them is no session.
+constexpr std::string_view kSessionMagic = "Dorvane CG Session";
+
+// The most values a section holds: a saved queue never holds more than the history has room for.
+constexpr size_t kMostSessionValues = HistoryRing::kCapacity;
+
+// The size of a session file whose every section holds kMostSessionValues values: no session file is
+// larger, so a larger file need not be read to be refused.
+size_t largestSessionFileBytes();
 
 struct SessionSection {
   std::string_view keyword;    // with its closing blank

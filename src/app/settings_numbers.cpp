@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr unsigned int kLargestBuffer = 512;
 constexpr unsigned int kBufferForZero = 256;
 
 }  // namespace
@@ -14,6 +13,7 @@ unsigned char colourChannelFromInt(int value) {
 
 unsigned int soundBufferSize(unsigned int frames) {
   if (frames == 0) return kBufferForZero;
+  constexpr unsigned int kLargestBuffer = kMaxDecoderFrames;
   if (frames >= kLargestBuffer) return kLargestBuffer;
   unsigned int size = 1;
   while (size < frames) size *= 2;

@@ -5,6 +5,9 @@
 // anything else gives 0.
 unsigned char colourChannelFromInt(int value);
 
+// The most frames one decoder block holds; the stream's buffer is held to it.
+constexpr int kMaxDecoderFrames = 512;
+
 // Frames per audio buffer that the decoder block and the stream agree on: 0 stands for 256, other
-// sizes are rounded up to a power of two and held at 512 at most (the decoder block's size).
+// sizes are rounded up to a power of two and held at kMaxDecoderFrames at most.
 unsigned int soundBufferSize(unsigned int frames);

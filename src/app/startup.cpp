@@ -30,7 +30,7 @@ void ofApp::setup() {
 
   screenWidth = ofGetScreenWidth();
   uiScale = uiScaleForScreenWidth(screenWidth);
-  windowTopY = uiScale + 18;
+  windowTopY = windowTop(uiScale);
   buttonSize = ImVec2(5.0f * uiScale, 3.0f * uiScale);
   // The stored preset's wave colour, closed alpha and mark flags replace those just read.
   setCGtheme();
@@ -107,9 +107,9 @@ void ofApp::fillHistoryWithZeros() {
 void ofApp::initAfterSettingsLoad() {
   pausedSnapshot = false;
   visibleSamples = 1968;
-  windowTopY = uiScale + 18;
+  windowTopY = windowTop(uiScale);
   zoomFactorPrev = 0;  // the next update computes visibleSamples from zoomFactor
-  crossfaderState = 127;
+  crossfaderState = kCrossfaderOpen;
   prevCrossfaderState = 0;
   // The devices last, so their callbacks find the values above in place.
   openMidiInputAtStart();

@@ -18,3 +18,5 @@ int ofApp::uiScaleForScreenWidth(int width) {
   }
   return kWidestScreenScale;
 }
+
+float ofApp::menuBarHeight() const { return 1.3f * static_cast<float>(uiScale); }

@@ -4,9 +4,9 @@ namespace {
 
 int windowWidth(int uiScale) { return uiScale * 1024 / 10; }
 int windowHeight(int uiScale) { return uiScale * 768 / 10; }
-int windowTop(int uiScale) { return uiScale + 18; }
-
 }  // namespace
+
+int windowTop(int uiScale) { return uiScale + 18; }
 
 WindowGeometry splashWindowGeometry(int uiScale, int screenWidth) {
   // The splash centres a window 102 units wide, a few pixels narrower than the one it opens.

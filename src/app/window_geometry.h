@@ -9,5 +9,7 @@ struct WindowGeometry {
   int y;
 };
 
+// The window's top edge on the screen, the same for both screens.
+int windowTop(int uiScale);
 WindowGeometry splashWindowGeometry(int uiScale, int screenWidth);
 WindowGeometry mainWindowGeometry(int uiScale, int screenWidth);

@@ -92,7 +92,7 @@ int chooseMixer(ofApp& app) {
   app.outLeftChannel = preset->outLeft;
   app.outRightChannel = preset->outRight;
   int next = 5;
-  if (!app.audioPlaybackEnabled && preset->modelName == "Traktor Kontrol Z2") {
+  if (!app.audioPlaybackEnabled && preset->modelName == ofApp::kTraktorZ2) {
     // Without audio of its own the program hears the DVS's MIDI through the system's router.
     app.xfaderCC = app.defaultMixer.midiController;
     app.xfaderChannel = app.defaultMixer.midiChannel;
@@ -134,7 +134,7 @@ int testCrossfaderPolarity(ofApp& app) {
   app.wizardPolarityUntested = !app.wizardHeardCrossfader;
   if (app.wizardPolarityUntested) {
     ofLogNotice() << kPolarityUntested;
-  } else if (app.crossfaderState.load() != 0) {
+  } else if (app.crossfaderState.load() != kCrossfaderClosed) {
     app.invertXfader = !app.invertXfader;
   }
   return 7;
@@ -358,7 +358,7 @@ void ofApp::setupPresetData() {
       {"DJM-S5", "DJM-S5", "DJM-S5", 7, 63, 1, 2, 3, 4, 5, 6},
       {"Rane 70", "Rane Seventy Audio", "Rane Seventy MIDI", 16, 8, 1, 2, 3, 4, 1, 2},
       {"Rane 72", "Rane Seventy-Two Audio", "Seventy-Two", 16, 8, 1, 2, 3, 4, 1, 2},
-      {"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Traktor Kontrol Z2 MIDI 0", 4, 31, 3, 4, 5, 6, 1, 2},
+      {kTraktorZ2, kTraktorZ2, "Traktor Kontrol Z2 MIDI 0", 4, 31, 3, 4, 5, 6, 1, 2},
   }};
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "ofLog.h"
@@ -13,6 +14,9 @@
 namespace {
 
 std::atomic<unsigned> temporaryCounter{0};
+
+// As many as the system itself follows in one path.
+constexpr int kMostLinksFollowed = 40;
 
 bool fail(const char* what, const std::string& path, int error, std::string* problem) {
   const std::string reason = std::string(what) + " \"" + path + "\": " + std::strerror(error);
@@ -27,10 +31,29 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A new file beside the target, created exclusively so that no other writer's file is reused.
+// The file a path finally names: every symbolic link on the way followed, a relative one from its own
+// folder, so that writing replaces the file the link points to and the link stays. A dangling link
+// names the file it would create. Empty, with errno set, when the links loop.
+std::string finalTarget(const std::string& path) {
+  std::string target = path;
+  for (int link = 0; link < kMostLinksFollowed; ++link) {
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    std::string pointsTo(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+    const ssize_t length = readlink(target.c_str(), pointsTo.data(), pointsTo.size());
+    if (length <= 0) return target;  // gone since: the write makes a plain file there
+    pointsTo.resize(static_cast<size_t>(length));
+    target = pointsTo.front() == '/' ? pointsTo : folderOf(target) + "/" + pointsTo;
+  }
+  errno = ELOOP;
+  return "";
+}
+
+// A new file beside the target, created exclusively so that no other writer's file is reused. Its name
+// is short whatever the target's is: a target's name may take all the bytes a name can have.
 int createTemporary(const std::string& path, std::string& temporaryPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporaryPath = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(temporaryCounter++);
+    temporaryPath = folderOf(path) + "/.tmp-" + std::to_string(getpid()) + "-" + std::to_string(temporaryCounter++);
     const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -74,7 +97,9 @@ int writeProtection(const std::string& path) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* problem) {
+bool writeFileAtomically(const std::string& named, const std::string& contents, std::string* problem) {
+  const std::string path = finalTarget(named);
+  if (path.empty()) return fail("cannot follow the links of", named, errno, problem);
   // The rename below needs only the folder's permission; the file's own must be honoured here.
   if (const int protection = writeProtection(path)) return fail("cannot write", path, protection, problem);
   std::string temporaryPath;

@@ -3,7 +3,8 @@
 // the same folder, every write is checked, the data is flushed to the disk and only then is the
 // temporary file renamed over the old one. Any failure leaves the old file as it was, removes the
 // temporary file, logs the reason and returns false. A write-protected file is a failure too: it is
-// left as it is, although the folder would allow renaming over it.
+// left as it is, although the folder would allow renaming over it. A path that is a symbolic link is
+// written through: the file it points to is replaced (beside itself) and the link stays a link.
 
 #include <string>
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-const char* const kWatchClientName = "cutgraph-watch";
 // Far more instances than anyone runs; stops the search on a server that answers every name as taken.
 constexpr int kMostInstances = 100;
+
 constexpr auto kPortShowsWait = std::chrono::seconds(1);
 constexpr auto kPortShowsPoll = std::chrono::milliseconds(10);
 
@@ -48,24 +48,10 @@ std::string connectPorts(jack_client_t* client, const std::string& from, const s
 // The client's name in a port's full name: up to the first colon, as RtAudio reads it.
 std::string clientOf(const std::string& port) { return port.substr(0, port.find(':')); }
 
-// The ports of one direction that belong to the run of the device's ports.
-std::vector<std::string> devicePortsOf(jack_client_t* client, const std::string& device, int run, bool outputs) {
-  const auto directed = portsOfClient(listPorts(client, outputs ? JackPortIsOutput : JackPortIsInput), device);
-  if (run < 0) return directed;
-  // Runs are counted over the ports of both directions, as RtAudio counts devices.
-  const auto inRun = portsOfClient(listPorts(client, 0), device, run);
-  std::vector<std::string> ports;
-  for (const std::string& port : directed) {
-    if (std::find(inRun.begin(), inRun.end(), port) != inRun.end()) ports.push_back(port);
-  }
-  return ports;
-}
-
 std::string wireDirection(jack_client_t* client, const std::string& stream, const std::string& device, int run,
                           unsigned int channels, bool input) {
   if (channels == 0) return "";
-  // The stream's inputs read what the device puts out, and its outputs feed the device's inputs.
-  const auto devicePorts = devicePortsOf(client, device, run, input);
+  const auto devicePorts = jackDevicePorts(client, device, input, run);
   if (devicePorts.size() < channels) {
     return "\"" + device + "\" has " + std::to_string(devicePorts.size()) + (input ? " output" : " input") +
            " ports, " + std::to_string(channels) + " needed";
@@ -108,9 +94,21 @@ std::vector<JackPortRun> jackPortRuns(jack_client_t* client) {
   return runs;
 }
 
+std::vector<std::string> jackDevicePorts(jack_client_t* client, const std::string& device, bool streamInput, int run) {
+  if (!client) return {};
+  // The stream's inputs read what the device puts out, and its outputs feed the device's inputs.
+  const auto directed = portsOfClient(listPorts(client, streamInput ? JackPortIsOutput : JackPortIsInput), device);
+  if (run < 0) return directed;
+  // Runs are counted over the ports of both directions, as RtAudio counts devices.
+  const auto inRun = portsOfClient(listPorts(client, 0), device, run);
+  std::vector<std::string> ports;
+  for (const std::string& port : directed) {
+    if (std::find(inRun.begin(), inRun.end(), port) != inRun.end()) ports.push_back(port);
+  }
+  return ports;
+}
+
 std::string unusedJackClientName(jack_client_t* client, const std::string& wanted) {
-  if (!client) return wanted;  // no server: opening the stream reports that
-  if (!clientExists(client, wanted)) return wanted;
   for (int n = 2; n <= kMostInstances; ++n) {
     const std::string name = wanted + "-" + std::to_string(n);
     if (!clientExists(client, name)) return name;
@@ -125,24 +123,4 @@ std::string connectJackStream(jack_client_t* client, const JackStreamWiring& wir
     problem = wireDirection(client, wiring.stream, wiring.outDevice, wiring.outRun, wiring.outChannels, false);
   }
   return problem;
-}
-
-JackServerWatch::JackServerWatch() {
-  jack_status_t status{};
-  client_ = jack_client_open(kWatchClientName, JackNoStartServer, &status);
-  if (!client_) return;
-  jack_on_shutdown(client_, &JackServerWatch::onShutdown, this);
-  if (jack_activate(client_) != 0) {
-    jack_client_close(client_);
-    client_ = nullptr;
-  }
-}
-
-JackServerWatch::~JackServerWatch() {
-  // A server that has gone only needs the client's memory given back; closing does that without it.
-  if (client_) jack_client_close(client_);
-}
-
-void JackServerWatch::onShutdown(void* watch) {
-  static_cast<JackServerWatch*>(watch)->gone_.store(true, std::memory_order_release);
 }

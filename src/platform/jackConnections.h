@@ -1,5 +1,5 @@
 #pragma once
-// Wiring of the sound stream's JACK ports to the chosen device's ports, and watching for the server to go.
+// Wiring of the sound stream's JACK ports to the chosen device's ports.
 //
 // A JACK device is a client; its ports are named "client:port". The stream's input channels read the
 // device's output ports and its output channels feed the device's input ports, the first channels to
@@ -7,8 +7,6 @@
 // only: other clients whose names contain the device's name, and the stream's own ports, are never
 // wired (under PipeWire a name pattern also found the stream's own outputs).
 
-#include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +27,14 @@ struct JackPortRun {
 };
 std::vector<JackPortRun> jackPortRuns(jack_client_t* client);
 
-// `wanted`, or the first of "wanted-2", "wanted-3", ... that no client of the server has, so that the
-// stream's ports have a name known before it opens. `client` asks the server; null gives `wanted`.
+// The ports of `device` the stream's inputs read (its outputs) when `streamInput`, else the ports the
+// stream's outputs feed (its inputs), in the server's order; empty when no server answers. With `run` 0
+// or more, only those of that run of the device's ports (see portsOfClient).
+std::vector<std::string> jackDevicePorts(jack_client_t* client, const std::string& device, bool streamInput,
+                                         int run = -1);
+
+// `wanted`, or the first of "wanted-2", "wanted-3", ... that no client of the server has, asked through
+// `client`, so that a stream's ports have a name known before it opens.
 std::string unusedJackClientName(jack_client_t* client, const std::string& wanted);
 
 struct JackStreamWiring {
@@ -47,24 +51,3 @@ struct JackStreamWiring {
 // Connects the stream's "inport N" and "outport N" ports to the devices' ports through `client`, any
 // client of the server. Returns an empty text, or what failed.
 std::string connectJackStream(jack_client_t* client, const JackStreamWiring& wiring);
-
-// A client of its own beside the stream that learns when the server goes away (stopped, killed or
-// crashed). JACK tells it on a thread of its own; gone() reads the flag from any thread. The stream
-// names and wires its ports through this client too: RtAudio does not hand out its own, and every
-// further client costs start-up a connection to the server.
-class JackServerWatch {
- public:
-  JackServerWatch();  // not watching when no server answers
-  ~JackServerWatch();
-  JackServerWatch(const JackServerWatch&) = delete;
-  JackServerWatch& operator=(const JackServerWatch&) = delete;
-
-  bool watching() const { return client_ != nullptr; }
-  jack_client_t* client() const { return client_; }  // null when not watching
-  bool gone() const { return gone_.load(std::memory_order_acquire); }
-
- private:
-  static void onShutdown(void* watch);
-  jack_client_t* client_ = nullptr;
-  std::atomic<bool> gone_{false};
-};

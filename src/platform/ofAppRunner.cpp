@@ -155,7 +155,6 @@ int ofGetHeight() {
 }
 
 int ofGetWindowWidth() { return ofGetWidth(); }
-int ofGetWindowHeight() { return ofGetHeight(); }
 
 int ofGetScreenWidth() {
   int width = kFallbackScreenWidth, height = kFallbackScreenHeight;

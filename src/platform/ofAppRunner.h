@@ -55,7 +55,6 @@ bool ofSetWindowIcon(const ofWindowIcon& icon);
 int ofGetWidth();
 int ofGetHeight();
 int ofGetWindowWidth();
-int ofGetWindowHeight();
 // The primary monitor's size; 1440 x 900 when there is no monitor.
 int ofGetScreenWidth();
 int ofGetScreenHeight();

@@ -23,7 +23,7 @@ bool ofLoadImagePixels(const std::string& path, std::vector<unsigned char>& rgba
     width = height = 0;
     return false;
   };
-  if (!isRegularFile(path)) return fail("not a regular file");
+  if (const std::string problem = regularFileProblem(path); !problem.empty()) return fail(problem);
   // Some failures leave the decoder's reason empty (a GIF without a frame).
   const auto decoderFailure = [&] {
     const char* reason = stbi_failure_reason();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ofLog.h"
+#include "regularFile.h"
 
 extern char** environ;
 
@@ -74,11 +75,11 @@ bool ofLaunchBrowser(const std::string& url, bool /*uriEncodeQuery*/) {
 }
 
 bool ofOpenDocument(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    ofLogWarning("ofOpenDocument") << "refused to open \"" << printable(path) << "\": not a regular file";
+  if (const std::string problem = regularFileProblem(path); !problem.empty()) {
+    ofLogWarning("ofOpenDocument") << "refused to open \"" << printable(path) << "\": " << problem;
     return false;
   }
+  std::error_code error;
   // Absolute, so that a name beginning with '-' cannot pass for an option.
   return startOpener(std::filesystem::absolute(path, error).string(), "ofOpenDocument");
 }

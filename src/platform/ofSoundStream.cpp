@@ -6,23 +6,19 @@
 #include <thread>
 #include <utility>
 
-#include "jackConnections.h"
+#include "jackDuplexStream.h"
 #include "ofLog.h"
 #include "soundDevices.h"
 
 namespace {
 
 const char* const kModule = "ofSoundStream";
-// Under JACK the stream is a client of this name ("cutgraph-2" and on while one of that name runs);
-// other clients connect to its ports by it.
+// The stream's JACK client has this name ("cutgraph-2" and on while one of that name runs); other
+// clients connect to its ports by it. RtAudio names an ALSA stream with it.
 const char* const kClientName = "cutgraph";
 // How long closing waits for a JACK server: a closing stream answers in milliseconds, so this is only
-// reached when the server stopped answering.
-constexpr std::chrono::seconds kCloseWait{3};
-// How long closing leaves RtAudio to close a stream whose server has gone (it does so on a thread of
-// its own) before closing it itself.
-constexpr std::chrono::seconds kServerLossCloseWait{1};
-constexpr std::chrono::milliseconds kPollInterval{10};
+// reached when the server stopped answering. Quitting closes the stream and must end within a second.
+constexpr std::chrono::milliseconds kCloseWait{500};
 // Far above what any interface offers, and keeps the rounding from overflowing.
 constexpr unsigned int kLargestBufferSize = 1u << 16;
 
@@ -39,43 +35,39 @@ unsigned int roundUpToPowerOfTwo(unsigned int frames) {
 }
 
 // The device the stream uses for one direction: the chosen one as the interface lists it now, or the
-// interface's default device when none was chosen.
-std::optional<ofSoundDevice> deviceToOpen(RtAudio& audio, const std::vector<ofSoundDevice>& devices,
+// interface's default device when none was chosen. JACK's default device is the one its listing marks;
+// ALSA's is RtAudio's to say.
+std::optional<ofSoundDevice> deviceToOpen(RtAudio* alsa, const std::vector<ofSoundDevice>& devices,
                                           const ofSoundDevice* chosen, bool input) {
   if (chosen) return findSoundDevice(devices, *chosen);
-  const unsigned int id = input ? audio.getDefaultInputDevice() : audio.getDefaultOutputDevice();
   for (const ofSoundDevice& device : devices) {
-    if (device.deviceID == static_cast<int>(id)) return device;
+    if (alsa) {
+      const unsigned int id = input ? alsa->getDefaultInputDevice() : alsa->getDefaultOutputDevice();
+      if (device.deviceID == static_cast<int>(id)) return device;
+    } else if (input ? device.isDefaultInput : device.isDefaultOutput) {
+      return device;
+    }
   }
   return std::nullopt;
 }
 
-// JACK runs every client at the server's rate, so a stream on it opens at that rate instead of failing.
-unsigned int rateToOpen(const ofSoundDevice& device, unsigned int asked) {
-  const auto& rates = device.sampleRates;
-  if (device.api != ofSoundDevice::Api::JACK || rates.empty()) return asked;
-  if (std::find(rates.begin(), rates.end(), asked) != rates.end()) return asked;
-  ofLogNotice(kModule,
-              "JACK runs at " + std::to_string(rates.front()) + " Hz, so the stream does too (asked for " +
-                  std::to_string(asked) + " Hz)");
-  return rates.front();
-}
-
-// Stops and closes on the calling thread. After the server went, RtAudio closes the stream on a thread
-// of its own; closing it a second time beside that would free its client twice.
-void closeNow(RtAudio& audio, bool serverGone) {
-  if (serverGone) {
-    const auto deadline = std::chrono::steady_clock::now() + kServerLossCloseWait;
-    while (audio.isStreamOpen() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
-  }
+// Stops and closes an ALSA stream on the calling thread.
+void closeNow(RtAudio& audio) {
   try {
-    // Aborting rather than draining: what is still queued is live sound nobody waits for, and a drain
-    // can wait forever on a server that has gone.
+    // Aborting rather than draining: what is still queued is live sound nobody waits for.
     if (audio.isStreamRunning()) audio.abortStream();
     if (audio.isStreamOpen()) audio.closeStream();
   } catch (const std::exception& e) {
     ofLogError(kModule, std::string("close(): ") + e.what());
   }
+}
+
+// Audio thread and its owner: the gate of AudioThreadState.
+template <typename State>
+void closeGate(State& state) {
+  state.stopped.store(true);
+  // Bounded by one callback's run: the audio thread never waits for anything.
+  while (state.inCallback.load()) std::this_thread::yield();
 }
 
 }  // namespace
@@ -119,20 +111,28 @@ int ofSameNameIndex(const std::vector<ofSoundDevice>& devices, const ofSoundDevi
 
 bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
   awaitBackgroundSetup();
-  return open(settings);
+  closeOpen();
+  audioThread_ = newAudioThreadState(settings);
+  return adopt(openStream(settings, *audioThread_));
 }
 
 void ofSoundStream::setupInBackground(const ofSoundStreamSettings& settings) {
   awaitBackgroundSetup();
-  settingUp_ = std::async(std::launch::async, [this, settings] { return open(settings); });
+  closeOpen();
+  audioThread_ = newAudioThreadState(settings);
+  // A task of its own on a thread of its own: a future that is let go of never waits for it (one of
+  // std::async would), so a close can leave a set-up held up by the server behind.
+  std::packaged_task<Opened()> task([settings, state = audioThread_] { return openStream(settings, *state); });
+  settingUp_ = task.get_future();
+  std::thread(std::move(task)).detach();
 }
 
 bool ofSoundStream::isSettingUp() const {
   return settingUp_.valid() && settingUp_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
-void ofSoundStream::awaitBackgroundSetup() const {
-  if (settingUp_.valid()) backgroundSetupResult_ = settingUp_.get();
+void ofSoundStream::awaitBackgroundSetup() {
+  if (settingUp_.valid()) backgroundSetupResult_ = adopt(settingUp_.get());
 }
 
 std::optional<bool> ofSoundStream::takeBackgroundSetup() {
@@ -140,24 +140,32 @@ std::optional<bool> ofSoundStream::takeBackgroundSetup() {
   return std::exchange(backgroundSetupResult_, std::nullopt);
 }
 
-const std::string& ofSoundStream::getLastError() const {
+const std::string& ofSoundStream::getLastError() {
   awaitBackgroundSetup();
   return lastError_;
 }
 
-bool ofSoundStream::open(const ofSoundStreamSettings& settings) {
-  closeOpen();
-  lastError_.clear();
+bool ofSoundStream::adopt(Opened opened) {
+  audio_ = std::move(opened.alsa);
+  jack_ = std::move(opened.jack);
+  bufferSize_ = opened.bufferSize;
+  lastError_ = std::move(opened.error);
+  return lastError_.empty();
+}
+
+ofSoundStream::Opened ofSoundStream::openStream(const ofSoundStreamSettings& settings, AudioThreadState& state) {
+  Opened opened;
   const unsigned int inChannels = settings.numInputChannels;
   const unsigned int outChannels = settings.numOutputChannels;
   const ofSoundDevice* inChosen = inChannels > 0 ? settings.getInDevice() : nullptr;
   const ofSoundDevice* outChosen = outChannels > 0 ? settings.getOutDevice() : nullptr;
-  const auto fail = [this](const std::string& problem) {
-    audio_.reset();
-    serverWatch_.reset();
-    lastError_ = problem;
+  // `problem` is a copy: it may be the text of the stream that is reset.
+  const auto fail = [&opened](std::string problem) {
     ofLogError(kModule, "setup(): " + problem);
-    return false;
+    // Resetting closes a stream that opened but did not start or wire.
+    opened = Opened{};
+    opened.error = std::move(problem);
+    return std::move(opened);
   };
   if (inChannels == 0 && outChannels == 0) return fail("no input or output channels asked for");
 
@@ -169,125 +177,135 @@ bool ofSoundStream::open(const ofSoundStreamSettings& settings) {
 
   const AlsaMessagesSilenced quiet;
   try {
-    audio_ = std::make_unique<RtAudio>(toRtAudioApi(api));
-    audio_->showWarnings(false);
-    const std::vector<ofSoundDevice> devices = listSoundDevices(api);
+    const bool onJack = api == ofSoundDevice::Api::JACK;
+    if (!onJack) {
+      opened.alsa = std::make_unique<RtAudio>(RtAudio::LINUX_ALSA);
+      opened.alsa->showWarnings(false);
+    }
+    // A JACK device is a client, wired by its name, which says by itself whether it is there: listing
+    // again would cost the server a client for every device, beside whatever other threads open.
+    const bool listingNeeded = !onJack || (inChannels > 0 && !inChosen) || (outChannels > 0 && !outChosen);
+    const std::vector<ofSoundDevice> devices = listingNeeded ? listSoundDevices(api) : std::vector<ofSoundDevice>{};
     std::optional<ofSoundDevice> inDevice, outDevice;
-    if (inChannels > 0 && !(inDevice = deviceToOpen(*audio_, devices, inChosen, true))) {
+    if (onJack && inChosen) inDevice = *inChosen;
+    if (onJack && outChosen) outDevice = *outChosen;
+    if (inChannels > 0 && !inDevice && !(inDevice = deviceToOpen(opened.alsa.get(), devices, inChosen, true))) {
       return fail("no input device " + (inChosen ? "\"" + inChosen->name + "\"" : std::string("to use")));
     }
-    if (outChannels > 0 && !(outDevice = deviceToOpen(*audio_, devices, outChosen, false))) {
+    if (outChannels > 0 && !outDevice &&
+        !(outDevice = deviceToOpen(opened.alsa.get(), devices, outChosen, false))) {
       return fail("no output device " + (outChosen ? "\"" + outChosen->name + "\"" : std::string("to use")));
+    }
+
+    if (onJack) {
+      // Our own client rather than RtAudio's: it follows the server's buffer size, which RtAudio's
+      // fixes at opening, and it wires exactly the device's ports, where RtAudio's pattern also caught
+      // other clients' whose names contain the device's.
+      opened.jack = std::make_unique<JackDuplexStream>(kClientName, inChannels, outChannels, &ofSoundStream::onBuffer,
+                                                       &state);
+      if (!opened.jack->error().empty()) return fail(opened.jack->error());
+      const unsigned int rate = opened.jack->sampleRate();
+      if (rate != settings.sampleRate) {
+        ofLogNotice(kModule, "JACK runs at " + std::to_string(rate) + " Hz, so the stream does too (asked for " +
+                                 std::to_string(settings.sampleRate) + " Hz)");
+      }
+      // The first of a name is wired to the first of its ports, which are the first device's.
+      const auto runOf = [](const std::optional<ofSoundDevice>& device) {
+        return device && device->sameNameIndex > 0 ? device->sameNameIndex : -1;
+      };
+      const std::string problem = opened.jack->start({"", inDevice ? inDevice->name : "", inChannels,
+                                                      outDevice ? outDevice->name : "", outChannels, runOf(inDevice),
+                                                      runOf(outDevice)});
+      if (!problem.empty()) return fail(problem);
+      return opened;
     }
 
     RtAudio::StreamParameters inParameters, outParameters;
     if (inDevice) inParameters = {static_cast<unsigned int>(inDevice->deviceID), inChannels, 0};
     if (outDevice) outParameters = {static_cast<unsigned int>(outDevice->deviceID), outChannels, 0};
     RtAudio::StreamOptions options;
-    // RtAudio falls back to ordinary scheduling where realtime is refused; JACK schedules its own thread.
+    // RtAudio falls back to ordinary scheduling where realtime is refused.
     options.flags = RTAUDIO_SCHEDULE_REALTIME;
     options.priority = 1;
     options.numberOfBuffers = settings.numBuffers;
     options.streamName = kClientName;
-    if (api == ofSoundDevice::Api::JACK) {
-      serverWatch_ = std::make_unique<JackServerWatch>();
-      // RtAudio would connect by a pattern built from the device's name, which also catches other
-      // clients' ports: the stream wires its own ports once it runs.
-      options.flags |= RTAUDIO_JACK_DONT_CONNECT;
-      options.streamName = unusedJackClientName(serverWatch_->client(), kClientName);
-    }
     unsigned int frames = roundUpToPowerOfTwo(settings.bufferSize);
-    const unsigned int rate = rateToOpen(inDevice ? *inDevice : *outDevice, settings.sampleRate);
-
-    audioThread_->input = settings.getInListener();
-    audioThread_->output = settings.getOutListener();
-    audioThread_->inputChannels = inChannels;
-    audioThread_->outputChannels = outChannels;
-    audioThread_->xruns.store(0);
-    audio_->openStream(outDevice ? &outParameters : nullptr, inDevice ? &inParameters : nullptr, RTAUDIO_FLOAT32,
-                       rate, &frames, &ofSoundStream::onBuffer, audioThread_.get(), &options);
-    bufferSize_ = frames;
-    audio_->startStream();
-    if (api == ofSoundDevice::Api::JACK) {
-      const JackStreamWiring wiring{options.streamName,
-                                    inDevice ? inDevice->name : "",
-                                    inChannels,
-                                    outDevice ? outDevice->name : "",
-                                    outChannels,
-                                    inDevice ? ofSameNameIndex(devices, *inDevice) : -1,
-                                    outDevice ? ofSameNameIndex(devices, *outDevice) : -1};
-      const std::string problem = connectJackStream(serverWatch_->client(), wiring);
-      if (!problem.empty()) {
-        stop();
-        return fail(problem);
-      }
-    }
+    opened.alsa->openStream(outDevice ? &outParameters : nullptr, inDevice ? &inParameters : nullptr, RTAUDIO_FLOAT32,
+                            settings.sampleRate, &frames, &ofSoundStream::onBuffer, &state, &options);
+    opened.bufferSize = frames;
+    opened.alsa->startStream();
   } catch (const std::exception& e) {
-    return fail(e.what());  // resetting audio_ closes a stream that opened but did not start
+    return fail(e.what());
   }
-  return true;
+  return opened;
 }
 
 void ofSoundStream::stop() {
-  awaitBackgroundSetup();
-  if (!audio_) return;
-  try {
-    if (audio_->isStreamRunning()) audio_->abortStream();  // rather than draining: see closeNow
-  } catch (const std::exception& e) {
-    ofLogError(kModule, std::string("stop(): ") + e.what());
-  }
+  closeGate(*audioThread_);
   reportXruns();
 }
 
 void ofSoundStream::close() {
+  if (settingUp_.valid() && settingUp_.wait_for(kCloseWait) == std::future_status::timeout) {
+    // The set-up's thread closes what it made once the server answers; until then it stays silent.
+    closeGate(*audioThread_);
+    settingUp_ = {};
+    ofLogWarning(kModule, "the JACK server did not answer; the stream being set up is left behind");
+  }
   awaitBackgroundSetup();
   closeOpen();
 }
 
 void ofSoundStream::closeOpen() {
-  if (!audio_) return;
+  if (!audio_ && !jack_) return;
+  closeGate(*audioThread_);
   reportXruns();
   // The closing runs on a thread of its own that owns what it closes, so that a server that stopped
   // answering holds the program for kCloseWait at most.
   struct Closing {
     std::unique_ptr<RtAudio> audio;
-    std::unique_ptr<JackServerWatch> watch;
-    std::shared_ptr<AudioThreadState> audioThread;
+    std::unique_ptr<JackDuplexStream> jack;
+    std::shared_ptr<AudioThreadState> audioThread;  // what late callbacks of a stream left behind read
   };
-  auto closing = std::make_shared<Closing>(Closing{std::move(audio_), std::move(serverWatch_), audioThread_});
-  const bool serverGone = closing->watch && closing->watch->gone();
+  auto closing = std::make_shared<Closing>(Closing{std::move(audio_), std::move(jack_), audioThread_});
   std::promise<void> closed;
   std::future<void> done = closed.get_future();
-  std::thread([closing, serverGone, closed = std::move(closed)]() mutable {
-    closeNow(*closing->audio, serverGone);
+  std::thread([closing, closed = std::move(closed)]() mutable {
+    if (closing->audio) closeNow(*closing->audio);
     closing->audio.reset();
-    closing->watch.reset();
+    closing->jack.reset();
     closed.set_value();
   }).detach();
   if (done.wait_for(kCloseWait) == std::future_status::timeout) {
-    audioThread_->abandoned.store(true, std::memory_order_release);
     ofLogWarning(kModule, "the JACK server did not answer; the stream is left behind");
   }
-  audioThread_ = newAudioThreadState();
   bufferSize_ = 0;
 }
 
 bool ofSoundStream::takeServerLoss() {
   if (isSettingUp()) return false;
   awaitBackgroundSetup();
-  if (!audio_ || !serverWatch_ || !serverWatch_->gone()) return false;
+  if (!jack_ || !jack_->serverGone()) return false;
   ofLogWarning(kModule, "the JACK server has gone; the stream is closed");
   close();
   return true;
 }
 
-bool ofSoundStream::isOpen() const {
+ofSoundStream::DeviceChange ofSoundStream::takeDeviceChange() {
+  if (isSettingUp()) return {};
   awaitBackgroundSetup();
-  return audio_ && audio_->isStreamOpen();
+  if (!jack_) return {};
+  return {jack_->takeDeviceLeft(), jack_->takeDeviceBack()};
 }
 
-unsigned int ofSoundStream::getSampleRate() const {
+bool ofSoundStream::isOpen() {
+  awaitBackgroundSetup();
+  return jack_ || (audio_ && audio_->isStreamOpen());
+}
+
+unsigned int ofSoundStream::getSampleRate() {
   if (!isOpen()) return 0;
+  if (jack_) return jack_->sampleRate();
   try {
     return audio_->getStreamSampleRate();
   } catch (const std::exception& e) {
@@ -296,23 +314,36 @@ unsigned int ofSoundStream::getSampleRate() const {
   }
 }
 
-unsigned int ofSoundStream::getBufferSize() const { return isOpen() ? bufferSize_ : 0; }
+unsigned int ofSoundStream::getBufferSize() {
+  if (!isOpen()) return 0;
+  return jack_ ? jack_->bufferSize() : bufferSize_;
+}
 
 ofSoundBufferTimes ofSoundStream::getBufferTimes() const {
   return {timings_->audioIn.get(), timings_->audioOut.get(), timings_->xruns.load(std::memory_order_relaxed)};
 }
 
-std::shared_ptr<ofSoundStream::AudioThreadState> ofSoundStream::newAudioThreadState() const {
+std::shared_ptr<ofSoundStream::AudioThreadState> ofSoundStream::newAudioThreadState(
+    const ofSoundStreamSettings& settings) const {
   auto state = std::make_shared<AudioThreadState>();
   state->timings = timings_;
+  state->input = settings.getInListener();
+  state->output = settings.getOutListener();
+  state->inputChannels = settings.numInputChannels;
+  state->outputChannels = settings.numOutputChannels;
   return state;
 }
 
 int ofSoundStream::onBuffer(void* output, void* input, unsigned int frames, double /*streamTime*/, unsigned int status,
                             void* state) {
   AudioThreadState& thread = *static_cast<AudioThreadState*>(state);
-  if (thread.abandoned.load(std::memory_order_acquire)) {
-    if (output) std::fill_n(static_cast<float*>(output), static_cast<size_t>(frames) * thread.outputChannels, 0.0f);
+  // The interface hands over whatever the buffer held last time; a listener that writes nothing, or a
+  // stopped stream, sends silence.
+  float* samples = static_cast<float*>(output);
+  if (samples) std::fill_n(samples, static_cast<size_t>(frames) * thread.outputChannels, 0.0f);
+  thread.inCallback.store(true);
+  if (thread.stopped.load()) {
+    thread.inCallback.store(false);
     return 0;
   }
   if (status != 0) {
@@ -324,16 +355,12 @@ int ofSoundStream::onBuffer(void* output, void* input, unsigned int frames, doub
     thread.input->audioIn(static_cast<float*>(input), static_cast<int>(frames), static_cast<int>(thread.inputChannels));
     thread.timings->audioIn.record(microsSince(start));
   }
-  if (output) {
-    // RtAudio hands over whatever the buffer held last time; a listener that writes nothing sends silence.
-    float* samples = static_cast<float*>(output);
-    std::fill_n(samples, static_cast<size_t>(frames) * thread.outputChannels, 0.0f);
-    if (thread.output) {
-      const auto start = std::chrono::steady_clock::now();
-      thread.output->audioOut(samples, static_cast<int>(frames), static_cast<int>(thread.outputChannels));
-      thread.timings->audioOut.record(microsSince(start));
-    }
+  if (samples && thread.output) {
+    const auto start = std::chrono::steady_clock::now();
+    thread.output->audioOut(samples, static_cast<int>(frames), static_cast<int>(thread.outputChannels));
+    thread.timings->audioOut.record(microsSince(start));
   }
+  thread.inCallback.store(false);
   return 0;
 }
 
@@ -342,13 +369,3 @@ void ofSoundStream::reportXruns() {
     ofLogWarning(kModule, "stream over/underflow detected");
   }
 }
-
-namespace {
-ofSoundStream& defaultSoundStream() {
-  static ofSoundStream stream;
-  return stream;
-}
-}  // namespace
-
-void ofSoundStreamStop() { defaultSoundStream().stop(); }
-void ofSoundStreamClose() { defaultSoundStream().close(); }

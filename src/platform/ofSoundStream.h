@@ -1,11 +1,11 @@
 #pragma once
 // The sound stream: lists audio devices and runs one stream whose buffers reach an input and an output
-// listener, over RtAudio.
+// listener: over RtAudio on ALSA, and as a JACK client of its own (jackDuplexStream.h) on JACK.
 //
 // Devices come from one interface at a time. The default interface is JACK while a JACK server runs and
 // the ALSA hardware devices otherwise; listing, matching by name and opening all use it. Under JACK the
-// server fixes the sample rate and the buffer size, so read back what the stream really got with
-// getSampleRate() and getBufferSize() after setup().
+// server fixes the sample rate and the buffer size, and may change the buffer size at any time: read
+// back what the stream runs at with getSampleRate() and getBufferSize().
 
 #include <atomic>
 #include <climits>
@@ -19,7 +19,7 @@
 #include "ofEvents.h"
 #include "soundBufferTimes.h"
 
-class JackServerWatch;
+class JackDuplexStream;
 class RtAudio;
 
 class ofSoundDevice {
@@ -78,13 +78,15 @@ class ofSoundStream {
   ofSoundStream(const ofSoundStream&) = delete;
   ofSoundStream& operator=(const ofSoundStream&) = delete;
 
-  // The interface's devices in its own order; empty when it has none or cannot be reached.
+  // Any thread: the interface's devices in its own order; empty when it has none or cannot be reached.
   std::vector<ofSoundDevice> getDeviceList(ofSoundDevice::Api api = ofSoundDevice::Api::DEFAULT) const;
-  // ofMatchingSoundDevices of the interface's devices as they are now.
+  // Any thread: ofMatchingSoundDevices of the interface's devices as they are now.
   std::vector<ofSoundDevice> getMatchingDevices(const std::string& name, unsigned int inChannels = UINT_MAX,
                                                 unsigned int outChannels = UINT_MAX,
                                                 ofSoundDevice::Api api = ofSoundDevice::Api::DEFAULT) const;
 
+  // Every call below is for the one thread that owns the stream (the main thread).
+  //
   // Closes the open stream, then opens and starts one of interleaved 32-bit floats with the settings.
   // Realtime scheduling is asked for and done without where the system refuses it. A failure is logged
   // as an error, leaves no stream and returns false.
@@ -92,41 +94,53 @@ class ofSoundStream {
   // For every buffer the audio thread calls the input listener's audioIn (when there are input
   // channels), then the output listener's audioOut with a zeroed buffer (when there are output
   // channels). Both get the frames of this buffer and their own channel count: use those as strides.
+  // Under JACK a buffer follows the server's buffer size as it changes, in pieces of at most
+  // JackDuplexStream::kPieceFrames frames.
   bool setup(const ofSoundStreamSettings& settings);
   // setup() on a thread of its own, returning at once: a JACK server takes tens of milliseconds for each
   // client and its wiring, which the caller's frames need not wait for. Until it has ended every other
-  // call waits for it first, except the listings, getBufferTimes, isSettingUp and takeServerLoss.
+  // call waits for it first, except the listings, getBufferTimes, isSettingUp, stop, takeServerLoss and
+  // takeDeviceChange; close waits a bounded time only.
   void setupInBackground(const ofSoundStreamSettings& settings);
-  // Main thread: whether a setupInBackground is still running.
   bool isSettingUp() const;
   // Waits for the last setupInBackground to end and returns what its setup() returned, once; nothing
   // when none was started since the last call.
   std::optional<bool> takeBackgroundSetup();
   // Why the last setup failed, as logged; empty after one that succeeded.
-  const std::string& getLastError() const;
-  void stop();  // no callback runs once it returns; the stream stays open
-  // Stops and closes; nothing happens when no stream is open. A JACK server that stopped answering is
-  // waited for a bounded time, then left behind: the stream's callbacks then only write silence.
+  const std::string& getLastError();
+  // No callback runs once it returns; the stream stays open. Never waits for a server.
+  void stop();
+  // Stops and closes; nothing happens when no stream is open. A JACK server that stopped answering (or
+  // a background setup held up by one) is waited for a bounded time, then left behind: the stream's
+  // callbacks then only write silence.
   void close();
 
-  // Main thread: true once after the JACK server under the open stream has gone (stopped, killed,
-  // crashed). The stream is closed by then; setup() opens one again once a server runs. False while a
-  // background setup runs.
+  // True once after the JACK server under the open stream has gone (stopped, killed, crashed). The
+  // stream is closed by then; setup() opens one again once a server runs. False while a background
+  // setup runs.
   bool takeServerLoss();
+  // What happened to the chosen JACK device since the last call: its client went away (the stream
+  // reads silence), or came back and its ports are connected again. Both when it went and came back.
+  struct DeviceChange {
+    bool left = false;
+    bool back = false;
+  };
+  DeviceChange takeDeviceChange();
 
-  bool isOpen() const;
-  // What the open stream really runs at; 0 when no stream is open.
-  unsigned int getSampleRate() const;
-  unsigned int getBufferSize() const;
+  bool isOpen();
+  // What the open stream runs at now (a JACK server may change its buffer size at any time); 0 when no
+  // stream is open.
+  unsigned int getSampleRate();
+  unsigned int getBufferSize();
 
   // Any thread: the listeners' longest audioIn and audioOut calls and the buffers the interface reported
   // late, over every stream this object has opened.
   ofSoundBufferTimes getBufferTimes() const;
 
  private:
-  // What the audio thread reads. The listeners and channel counts are written only while no stream is
-  // open (opening the stream starts the thread that reads them); `xruns` and what `timings` points to
-  // are the only fields both threads touch while it runs, so they are atomics.
+  // What the audio thread reads. The listeners and channel counts are written before the stream that
+  // reads them opens; `xruns`, the gate and what `timings` points to are what both threads touch while
+  // it runs, so they are atomics.
   struct AudioThreadState {
     ofBaseSoundInput* input = nullptr;
     ofBaseSoundOutput* output = nullptr;
@@ -134,36 +148,49 @@ class ofSoundStream {
     unsigned int outputChannels = 0;
     std::atomic<unsigned int> xruns{0};  // since the main thread last reported them
     std::shared_ptr<SoundBufferTimings> timings;  // the stream object's, set before any stream opens
-    // Set when closing gave up on a server that stopped answering: the listeners may be gone.
-    std::atomic<bool> abandoned{false};
+    // The gate stop() closes: once `stopped` is set and `inCallback` is seen clear, no callback reaches
+    // the listeners again, whatever the server does.
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> inCallback{false};
+  };
+  // What an opening made: one of the two streams when it succeeded, else why not.
+  struct Opened {
+    std::unique_ptr<RtAudio> alsa;
+    std::unique_ptr<JackDuplexStream> jack;
+    unsigned int bufferSize = 0;
+    std::string error;
   };
 
   static int onBuffer(void* output, void* input, unsigned int frames, double streamTime, unsigned int status,
                       void* state);
+  // Opens and starts a stream for `state`, touching nothing of the object: runs on any thread.
+  static Opened openStream(const ofSoundStreamSettings& settings, AudioThreadState& state);
   void reportXruns();
   void onUpdate(ofEventArgs&) {
     if (!isSettingUp()) reportXruns();
   }
 
-  std::shared_ptr<AudioThreadState> newAudioThreadState() const;
-  bool open(const ofSoundStreamSettings& settings);
+  std::shared_ptr<AudioThreadState> newAudioThreadState(const ofSoundStreamSettings& settings) const;
+  bool adopt(Opened opened);
   void closeOpen();
-  // Waits for a background setup; its result stays for takeBackgroundSetup.
-  void awaitBackgroundSetup() const;
+  // Waits for a background setup and adopts what it made; its result stays for takeBackgroundSetup.
+  void awaitBackgroundSetup();
 
-  std::unique_ptr<RtAudio> audio_;  // exists exactly while a stream is open
+  // Exactly one exists while a stream is open: RtAudio's ALSA stream or the JACK client.
+  std::unique_ptr<RtAudio> audio_;
+  std::unique_ptr<JackDuplexStream> jack_;
   // Kept for the whole run, whatever streams come and go.
   const std::shared_ptr<SoundBufferTimings> timings_ = std::make_shared<SoundBufferTimings>();
-  // Shared with a close that may outlive its wait, so late callbacks still find it.
-  std::shared_ptr<AudioThreadState> audioThread_ = newAudioThreadState();
-  std::unique_ptr<JackServerWatch> serverWatch_;  // beside an open JACK stream
+  // The open (or opening) stream's; shared with a close or a background setup that may outlive its
+  // wait, so late callbacks still find it.
+  std::shared_ptr<AudioThreadState> audioThread_ = newAudioThreadState({});
   unsigned int bufferSize_ = 0;
   std::string lastError_;
-  // A background setup and, once it has been waited for, its result. Only the thread that calls the
-  // stream touches them; every other member belongs to the background setup while it runs. Last, so
-  // that it is waited for before anything it uses goes.
-  mutable std::future<bool> settingUp_;
-  mutable std::optional<bool> backgroundSetupResult_;
+  // A background setup and, once it has been waited for, its result. Only the owning thread touches
+  // them: the background thread touches nothing of the object, so no thread waits on itself. Last, so
+  // that it is waited for before anything goes.
+  std::future<Opened> settingUp_;
+  std::optional<bool> backgroundSetupResult_;
 };
 
 // In list order, the devices of `devices` whose name contains `name` and that have at least the given
@@ -177,7 +204,3 @@ std::vector<ofSoundDevice> ofMatchingSoundDevices(const std::vector<ofSoundDevic
 // source); they are told apart by this.
 int ofSameNameIndex(const std::vector<ofSoundDevice>& devices, const ofSoundDevice& device);
 
-// The framework's own default stream, which this program never sets up; they never touch an
-// ofSoundStream object of the program.
-void ofSoundStreamStop();
-void ofSoundStreamClose();

@@ -5,8 +5,9 @@
 // return when the user has chosen or cancelled. Main thread only; the calling thread waits, other
 // threads (the audio callbacks) run on untouched.
 //
-// bSuccess is set only when a path was chosen and confirmed. Without a dialog program, or when it fails,
-// the result is empty and a log line says why.
+// bSuccess is set only when a path was chosen and confirmed. A cancel leaves the result empty; when no
+// dialog could be shown, or the dialog program failed or was killed, the result is empty too and
+// `error` says why, in words for the user.
 
 #include <string>
 
@@ -19,13 +20,24 @@ class ofFileDialogResult {
 
   std::string filePath;
   bool bSuccess = false;
+  std::string error;
+};
+
+// The files a dialog is about: listed on their own first, every other file still choosable. A name
+// chosen in the save dialog without the extension is given it.
+struct ofFileDialogKind {
+  std::string description;  // "Cutgraph sessions"
+  std::string extension;    // ".cgs"; empty for files of any kind
 };
 
 // Asks for a file (or, with bFolderSelection, a folder) to open, starting in the folder defaultPath
 // when it is given.
 ofFileDialogResult ofSystemLoadDialog(std::string windowTitle = "", bool bFolderSelection = false,
-                                      std::string defaultPath = "");
+                                      std::string defaultPath = "", const ofFileDialogKind& kind = {});
 
-// Asks for a name to save under, offering defaultName; messageName is the dialog's title. An existing
-// file is overwritten only after the dialog asked.
-ofFileDialogResult ofSystemSaveDialog(std::string defaultName, std::string messageName);
+// Asks for a name to save under, offering defaultName in startFolder (or the working folder);
+// messageName is the dialog's title. The path returned is the file to write, the kind's extension
+// included: an existing file there is overwritten only after the user was asked about that very file,
+// and declining that question is a cancel.
+ofFileDialogResult ofSystemSaveDialog(std::string defaultName, std::string messageName, std::string startFolder = "",
+                                      const ofFileDialogKind& kind = {});

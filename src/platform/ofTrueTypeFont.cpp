@@ -101,10 +101,8 @@ std::string missingTable(FT_Face face) {
 
 bool ofFontFileIsUsable(const std::string& path, const std::vector<std::pair<unsigned, unsigned>>& ranges,
                         std::string& why) {
-  if (!isRegularFile(path)) {
-    why = "not a regular file";
-    return false;
-  }
+  why = regularFileProblem(path);
+  if (!why.empty()) return false;
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) {
     why = "FreeType could not start";

@@ -1,17 +1,11 @@
 #include "systemTextFont.h"
 
-#include <sys/stat.h>
-
 #include "programRun.h"
+#include "regularFile.h"
 
 namespace {
 
 constexpr const char* kFallbackPath = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-
-bool isRegularFile(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // What fc-match prints for the family: the file of the best match; empty when it cannot run or fails.
 std::string askFontconfig() {

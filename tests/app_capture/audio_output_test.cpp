@@ -135,8 +135,9 @@ TEST_F(AudioOutput, TheCutSwitchesApplyOnlyToTheReplay) {
     app->audioPlaying = c.replay;
     app->xfaderCutsActive = c.cutsActive;
     app->invertCuts = c.invertCuts;
-    app->xfaderGain = 1.0f;
-    app->xfaderCurve = 0.15f;
+    // The ramp starts closed and steps at once: a replay sounds only where the ramp opens for the entry.
+    app->xfaderGain = 0.0f;
+    app->xfaderCurve = 1.0f;
     app->playIndex = 100;
     app->scratchSample.setPosition(kSounding);
     const std::vector<float> out = play(2);

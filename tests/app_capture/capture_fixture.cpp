@@ -6,9 +6,6 @@
 #include <filesystem>
 
 void CaptureFixture::SetUp() {
-  char pattern[] = "/tmp/cutgraph-capture-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  publicFolder = pattern;
   setenv("PUBLIC", publicFolder.c_str(), 1);
   app = std::make_unique<ofApp>();
   app->fillHistoryWithZeros();
@@ -18,7 +15,6 @@ void CaptureFixture::SetUp() {
 
 void CaptureFixture::TearDown() {
   app.reset();
-  std::filesystem::remove_all(publicFolder);
 }
 
 void CaptureFixture::feedBuffers(int count, int frames, int channels) {

@@ -10,6 +10,7 @@
 
 #include "ofApp.h"
 #include "ofDrawRecorder.h"
+#include "temporary_folder.h"
 
 // What the recorder saw, sorted into the kinds the main screen draws. Positions are window pixels.
 struct DrawnLine {
@@ -52,6 +53,7 @@ class CaptureFixture : public ::testing::Test {
   static constexpr float kTop = 33.0f;
   static constexpr float kBaseline = 0.95f * 755.0f;
 
-  std::string publicFolder;
+  TemporaryFolder publicRoot_;
+  std::string publicFolder = publicRoot_.path();
   std::unique_ptr<ofApp> app;
 };

@@ -44,7 +44,7 @@ class CapturingApp : public ofApp {
     } else if (framesSinceSettled >= 0) {
       if (++framesSinceSettled == 2) ofLogNotice() << "picture settled";
     } else {
-      if (positionData.size() <= static_cast<size_t>(maxHistory - 1000)) framesSinceSettled = 0;
+      if (positionData.size() <= keptHistory()) framesSinceSettled = 0;
     }
   }
 

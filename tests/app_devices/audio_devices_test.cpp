@@ -30,6 +30,10 @@ class ObservedApp : public ofApp {
  public:
   // The stream calls audioIn until it is closed, so it must close before this part of the object goes.
   ~ObservedApp() override { soundStream.close(); }
+  void audioOut(float* output, int frames, int channels) override {
+    ofApp::audioOut(output, frames, channels);
+    outFrames += frames;
+  }
   void audioIn(float* input, int frames, int channels) override {
     if (channels != inputChannelCount) ++strideMismatches;
     lastChannels = channels;
@@ -37,6 +41,7 @@ class ObservedApp : public ofApp {
     ++buffers;
   }
   std::atomic<int> buffers{0}, strideMismatches{0}, lastChannels{0};
+  std::atomic<long> outFrames{0};
 };
 
 }  // namespace
@@ -350,4 +355,102 @@ TEST_F(PipeWireDevices, TwoDevicesOfOneNameAreOfferedApartAndTheChosenOneOpensNo
   EXPECT_FALSE(app->audioDeviceError);
   EXPECT_TRUE(app->soundStream.isOpen());
   EXPECT_EQ(app->inputChannelCount, 3);
+}
+
+// The listing counts a look-alike's ports as the device's ("system" 4 in, 4 out beside "system-usb");
+// the opening at start-up finds only the device's own and says so.
+TEST_F(AudioDevices, ALookAlikeBesideTheDeviceMakesTheOpeningAtStartUpFailWithItsReason) {
+  startServer(48000);
+  addDevice("system-usb", 2, 2);
+  makeApp("system");
+  testing::internal::CaptureStderr();
+  openAtStartup();
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(app->soundStream.isOpen());
+  ASSERT_FALSE(app->userNotices.empty());
+  EXPECT_THAT(app->userNotices.back(), HasSubstr("\"system\" would not open: \"system\" has 2 output ports, 4 needed"));
+  EXPECT_FALSE(app->audioDeviceError) << "the device was found";
+}
+
+TEST_F(AudioDevices, TheMixerLeavingAndComingBackIsToldAndCaptureDecodesAfterItsReturn) {
+  const std::filesystem::path recording =
+      std::filesystem::path(CUTGRAPH_TESTDATA_DIR) / "serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
+  ASSERT_TRUE(std::filesystem::exists(recording)) << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
+  startServer(44100);
+  addDevice("mixer", 2, 2);
+  makeApp("mixer", 44100, 256);
+  app->paused = false;
+  openAtStartup();
+  ASSERT_TRUE(app->soundStream.isOpen());
+  ASSERT_TRUE(waitUntil([&] { return app->buffers > 5; }));
+  const auto noticeSays = [&](const std::string& text) {
+    return waitUntil([&] {
+      app->update();
+      return !app->userNotices.empty() && app->userNotices.back().find(text) != std::string::npos;
+    });
+  };
+
+  devices.clear();  // switched off
+  EXPECT_TRUE(noticeSays("The audio device \"mixer\" has gone:"));
+  addDevice("mixer", 2, 2);  // and on again
+  EXPECT_TRUE(noticeSays("The audio device \"mixer\" is back"));
+  EXPECT_TRUE(app->soundStream.isOpen());
+
+  const size_t atReturn = app->history.size();
+  ChildProcess feeder({jackWavPlayProgram(), "-s", server->name(), recording.string(), "cutgraph:inport 0",
+                       "cutgraph:inport 1"});
+  ASSERT_EQ(feeder.wait(std::chrono::seconds(20)), 0) << "the feeder did not play the recording";
+  app->soundStream.close();
+  int atSpeed = 0;
+  for (size_t i = atReturn; i < app->pitchData.size(); ++i) {
+    if (std::fabs(app->pitchData[i] - 1.0f) < 0.03f) ++atSpeed;
+  }
+  // As in DecodesAtSpeed: about 0.55 s of the recording reads within 3 % of speed.
+  EXPECT_GT(atSpeed * 256.0 / 44100.0, 0.3);
+}
+
+// Another program changing the server's buffer size, during a replay and during capture: each history
+// entry still stands for one decoder block of frames, so the replay moves on one entry per block and
+// capture adds one per block, whatever the server's buffers are.
+TEST_F(AudioDevices, ReplayAndCaptureKeepOneEntryPerBlockWhileTheServersBufferSizeChanges) {
+  startServer(44100);
+  makeApp("system", 44100, 256);
+  openAtStartup();
+  ASSERT_TRUE(app->soundStream.isOpen());
+  ASSERT_EQ(app->decoderSetupFrames.load(), 256u);
+  app->paused = false;
+  ASSERT_TRUE(waitUntil([&] { return app->history.size() >= 100; }));  // for the replay to walk
+  const long block = 256;
+  for (const unsigned int frames : {1024u, 64u, 512u}) {
+    SCOPED_TRACE(frames);
+    int status = -1;
+    runForOutput({"jack_bufsize", std::to_string(frames)}, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(waitUntil([&] {
+      app->update();
+      return app->soundStream.getBufferSize() == frames;
+    }));
+
+    // Paused, nothing is added: the replay walks a history that stands still.
+    app->paused = true;
+    app->audioPlaybackEnabled = true;
+    app->publishAudioOutputSettings();
+    app->playIndex = 0;
+    app->audioPlaying = true;
+    const long outBefore = app->outFrames;
+    const int indexBefore = app->playIndex;
+    ASSERT_TRUE(waitUntil([&] { return app->playIndex - indexBefore >= 20; }));
+    app->audioPlaying = false;
+    const long played = app->playIndex - indexBefore;
+    EXPECT_NEAR(played, (app->outFrames - outBefore) / block, 2 + static_cast<long>(frames) / block);
+
+    app->paused = false;
+    const size_t entriesBefore = app->history.size();
+    const int buffersBefore = app->buffers;
+    ASSERT_TRUE(waitUntil([&] { return app->buffers - buffersBefore >= 8; }));
+    const long captured = static_cast<long>(app->history.size() - entriesBefore);
+    const long capturedFrames = static_cast<long>(app->buffers - buffersBefore) * std::min<long>(frames, 1024);
+    EXPECT_NEAR(captured, capturedFrames / block, 2 + static_cast<long>(frames) / block);
+  }
+  EXPECT_EQ(app->decoderSetupFrames.load(), 256u) << "the block stays, so every entry is as long";
 }

@@ -30,6 +30,29 @@ class MenuBar : public InputFixture {
   }
 };
 
+// Each menu as it reads, item by item with its shortcut beside it.
+TEST_F(MenuBar, EachMenuShowsItsItemsWithTheirShortcuts) {
+  app->audioPlaybackEnabled = true;
+  const std::pair<const char*, const char*> menus[] = {
+      {"File", "Open Session O\nSave Session As... S\nQuit Cutgraph"},
+      {"View",
+       "Layout Selection\nEnter Full Screen F\nPause Visualization SPACE\nMove Back A\nMove Forward D\n"
+       "Session Controls & Info T\nDebug Info Y"},
+      {"Playback",
+       "Audio Playback (experimental)\nStart/Stop ENTER\nReset Session Cue Point 0\nTrigger Cue Point\n"
+       "X-fader Cuts Active X\nInvert X-fader Cuts I"},
+      {"Tools",
+       "Run Setup Wizard\nX-fader MIDI Learn\nInvert X-fader Input\nReset LINK Phase R\n"
+       "Jog Wheel Mode (experimental) J\nSend Pitch Bend\nSend Note On/Off\nPreferences P"},
+      {"Help", "Getting Started\nSubmit a Support Ticket\nJoin Dorvane Discord\nAbout Cutgraph"},
+  };
+  for (const auto& [menu, reads] : menus) {
+    EXPECT_TRUE(driver->pressMenu({menu})) << menu;
+    EXPECT_EQ(ImGuiDriver::textIn(kOpenMenu), reads) << menu;
+    clickOnTheScreen();
+  }
+}
+
 TEST_F(MenuBar, MoveBackAndForwardTakeClicksOnlyWhileCaptureIsPaused) {
   ASSERT_TRUE(app->paused);
   EXPECT_TRUE(choose({"View", "Move Back"}));

@@ -33,7 +33,7 @@ Message bend(int value) {
   return {0xE0, static_cast<unsigned char>(value & 0x7F), static_cast<unsigned char>(value >> 7)};
 }
 
-constexpr int kOpen = 127, kClosed = 0;
+constexpr int kOpen = kCrossfaderOpen, kClosed = kCrossfaderClosed;
 constexpr float kAt33 = 5.3f;
 
 class MidiOutput : public ::testing::Test {

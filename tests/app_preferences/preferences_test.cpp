@@ -205,6 +205,26 @@ TEST_F(Preferences, APickedWaveColourIsWhatTheCurveUsesAndASaveWrites) {
   EXPECT_FLOAT_EQ(app->waveColor[1], 200 / 255.0f);
 }
 
+// The colour picker works in hue, saturation and value, so what it hands back after the user picked in
+// it is the shown colour a hair off. Saved and opened again several times, the bytes stay as they were.
+TEST_F(Preferences, AWaveColourKeepsItsBytesOverSavesThroughThePicker) {
+  const ofColor colours[] = {{10, 200, 30}, {255, 127, 0}, {1, 2, 3}, {254, 253, 252}, {51, 102, 153}};
+  for (const ofColor& colour : colours) {
+    app->waveColorBytes = colour;
+    for (int save = 0; save < 4; ++save) {
+      app->applyWaveColourBytes();
+      float hue = 0, saturation = 0, value = 0;
+      ImGui::ColorConvertRGBtoHSV(app->waveColor[0], app->waveColor[1], app->waveColor[2], hue, saturation, value);
+      ImGui::ColorConvertHSVtoRGB(hue, saturation, value, app->waveColor[0], app->waveColor[1], app->waveColor[2]);
+      app->refreshWaveColour();
+      app->saveXmlPressed();
+      ASSERT_TRUE(app->saveOk);
+      app->loadSettings();
+    }
+    EXPECT_EQ(app->waveColorBytes, colour) << int{colour.r} << " " << int{colour.g} << " " << int{colour.b};
+  }
+}
+
 TEST_F(Preferences, AudioPlaybackSwitchesTheLayoutAndShowsTheRestOfThePlaybackTab) {
   openTab("Playback");
   EXPECT_FALSE(drawn("Playback", "Beat Volume"));

@@ -8,7 +8,7 @@ TEST(MixerNames, ExactThenWithoutAlsaNumbersThenContainedIgnoringCaseAndWindowsP
       "hw:HDA Intel PCH,0",                                  // 0
       "hw:DJM-S9,0",                                         // 1
       "DJM-S9:DJM-S9 MIDI 1 24:0",                           // 2
-      "Rane Seventy-Two:SEVENTY-TWO MIDI 1 28:0",            // 3
+      "SEVENTY-TWO:SEVENTY-TWO MIDI 1 28:0",                 // 3
       "Traktor Kontrol Z2:Traktor Kontrol Z2 MIDI 1 20:0",   // 4
       "Midi Through:Midi Through Port-0 14:0",               // 5
       "DJM-S9:DJM-S9 MIDI 1 28:0",                           // 6

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "fake_jack_device.h"
 #include "screens_fixture.h"
@@ -75,6 +76,31 @@ class Wizard : public ScreensFixture {
     ASSERT_EQ(app->wizardStep, 6);
   }
 };
+
+// Every field of every preset, in list order, and the mixer a DVS's MIDI router stands in for.
+TEST_F(Wizard, ThePresetTableHoldsEachMixersNamesControllerAndChannels) {
+  using Mixer = ofApp::djMixer;
+  const auto fields = [](const Mixer& m) {
+    return std::make_tuple(m.modelName, m.audioDevice, m.midiDevice, m.midiChannel, m.midiController, m.leftDeckInLeft,
+                           m.leftDeckInRight, m.rightDeckInLeft, m.rightDeckInRight, m.outLeft, m.outRight);
+  };
+  const Mixer expected[] = {
+      {"DJM-S11", "DJM-S11", "DJM-S11", 7, 63, 1, 2, 3, 4, 5, 6},
+      {"DJM-S9", "DJM-S9", "DJM-S9", 7, 63, 1, 2, 3, 4, 5, 6},
+      {"DJM-S7", "DJM-S7", "DJM-S7", 7, 63, 1, 2, 3, 4, 5, 6},
+      {"DJM-S5", "DJM-S5", "DJM-S5", 7, 63, 1, 2, 3, 4, 5, 6},
+      {"Rane 70", "Rane Seventy Audio", "Rane Seventy MIDI", 16, 8, 1, 2, 3, 4, 1, 2},
+      {"Rane 72", "Rane Seventy-Two Audio", "Seventy-Two", 16, 8, 1, 2, 3, 4, 1, 2},
+      {"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Traktor Kontrol Z2 MIDI 0", 4, 31, 3, 4, 5, 6, 1, 2},
+  };
+  ASSERT_EQ(app->mixerPresets.size(), std::size(expected));
+  for (size_t row = 0; row < std::size(expected); ++row) {
+    EXPECT_EQ(fields(app->mixerPresets[row]), fields(expected[row])) << "row " << row;
+  }
+  // Linux's MIDI router in place of the loopMIDI port a DVS sends to on Windows.
+  EXPECT_EQ(fields(app->defaultMixer), fields(Mixer{"Traktor Kontrol Z2", "Traktor Kontrol Z2", "Midi Through Port-0",
+                                                    5, 40, 3, 4, 5, 6, 1, 2}));
+}
 
 TEST_F(Wizard, OpensOnPageOneAndEveryWayOutClosesItForTheNextRunToStartThereAgain) {
   ASSERT_TRUE(app->wizardOpen);  // no settings file

@@ -197,6 +197,7 @@ TEST_P(DiskFaults, EverySaveLeavesTheOldFileAndTellsTheUserWhy) {
 
   // 's': a session saved over an earlier one.
   dialog.answer(dataFolder + "/sessions/take");
+  dialog.answerQuestions(true);
   app->keyPressed('s');
   expectToldOnce("Session NOT saved");
   expectNothingChanged(kOldSettings);

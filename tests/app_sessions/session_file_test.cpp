@@ -112,6 +112,13 @@ TEST(SessionFile, AFullHistoryComesBackBitForBitAndWritesTheSameBytesAgain) {
   expectSameHistory(kept.values, history);
 }
 
+// Opening refuses any file larger than this without reading it: the fullest history the program can
+// hold must still fit.
+TEST(SessionFile, TheFullestHistoryIsTheLargestSessionFile) {
+  const HistorySnapshot fullest = randomHistory(kMostSessionValues, 3);
+  EXPECT_EQ(writeSessionBytes(fullest).size(), largestSessionFileBytes());
+}
+
 // The values begin one byte past the count's digits whatever their own bytes are (here ASCII digits),
 // and the next section's count lies past them: for counts of one to four digits as always, and for
 // longer counts too.

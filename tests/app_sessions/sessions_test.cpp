@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +20,7 @@
 #include "ofApp.h"
 #include "session_file.h"
 #include "stand_in_dialog.h"
+#include "timecode_signal.h"
 
 namespace {
 
@@ -79,23 +83,89 @@ class Sessions : public testing::Test {
 };
 
 TEST_F(Sessions, TheSKeySavesAllSevenQueuesAsTheyStoodAtThePress) {
+  const std::string sessions = folder.path() + "/Documents/Dorvane/sessions";
+  ASSERT_FALSE(std::filesystem::exists(sessions));
   dialog.answer(folder.file("take 1"));
   const std::string output = press('s');
   EXPECT_TRUE(contains(output, "Session Saved!"));
-  EXPECT_EQ(dialog.lastArguments(), (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite",
-                                                              "--title=Save session",
-                                                              "--filename=My_scratch_session"}));
+  // The first save starts where Open looks, in a folder made for it.
+  EXPECT_TRUE(std::filesystem::is_directory(sessions));
+  EXPECT_EQ(dialog.lastArguments(),
+            (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite", "--title=Save session",
+                                      "--filename=" + sessions + "/My_scratch_session",
+                                      "--file-filter=Cutgraph sessions (*.cgs) | *.cgs", "--file-filter=All files | *"}));
   const std::string saved = readText(folder.file("take 1.cgs"));
   EXPECT_EQ(saved, writeSessionBytes(before));
+  // Told briefly, and the bar names the file the history is now in.
+  EXPECT_EQ(app->briefNotice, "Session saved as " + folder.file("take 1.cgs"));
+  EXPECT_EQ(app->sessionName, "take 1.cgs");
 
-  // Saving again under the same name replaces the file with the same bytes; a typed extension gets
-  // another one.
+  // Saving again under the same name replaces the file with the same bytes once the user agreed; a
+  // typed extension is not given another one.
+  dialog.answerQuestions(true);
   press('s');
   EXPECT_EQ(readText(folder.file("take 1.cgs")), saved);
   dialog.answer(folder.file("take 2.cgs"));
   press('s');
-  EXPECT_EQ(readText(folder.file("take 2.cgs.cgs")), saved);
+  EXPECT_EQ(readText(folder.file("take 2.cgs")), saved);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"Documents", "take 1.cgs", "take 2.cgs"}));
   EXPECT_TRUE(app->userNotices.empty());
+}
+
+// The user declines to replace "take1.cgs" after typing "take1": nothing is written, and no failure
+// is reported.
+TEST_F(Sessions, AnExistingSessionIsReplacedOnlyAfterTheQuestion) {
+  writeText(folder.file("take1.cgs"), "an earlier session");
+  dialog.answer(folder.file("take1"));
+  EXPECT_FALSE(contains(press('s'), "Session Saved!"));
+  ASSERT_TRUE(dialog.lastQuestion());
+  EXPECT_TRUE(contains(dialog.lastQuestion()->at(3), "\"take1.cgs\" already exists"));
+  EXPECT_EQ(readText(folder.file("take1.cgs")), "an earlier session");
+  EXPECT_TRUE(app->userNotices.empty());
+  EXPECT_EQ(app->briefNotice, "");
+  EXPECT_EQ(app->sessionName, "-");
+}
+
+// A session kept elsewhere and linked into the sessions folder stays linked, and the file it links to
+// holds the new session; a name as long as a name may be is written too.
+TEST_F(Sessions, LinkedAndLongNamedSessionsAreWrittenWhereTheUserKeepsThem) {
+  std::filesystem::create_directory(folder.file("archive"));
+  writeText(folder.file("archive/take1.cgs"), "an earlier session");
+  std::filesystem::create_symlink("archive/take1.cgs", folder.file("take1.cgs"));
+  dialog.answer(folder.file("take1.cgs"));
+  press('s');
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.file("take1.cgs")));
+  EXPECT_EQ(readText(folder.file("archive/take1.cgs")), writeSessionBytes(before));
+
+  const std::string longName(245, 'x');
+  dialog.answer(folder.file(longName));
+  EXPECT_TRUE(contains(press('s'), "Session Saved!"));
+  EXPECT_EQ(readText(folder.file(longName + ".cgs")), writeSessionBytes(before));
+  EXPECT_TRUE(app->userNotices.empty());
+}
+
+// Each way the dialog can fail to ask, for 's' and for 'o', is told on screen.
+TEST_F(Sessions, ADialogThatCannotAskIsToldOnScreen) {
+  for (const int status : {255, -9}) {
+    dialog.failWith(status);
+    for (const int key : {'s', 'o'}) {
+      app->userNotices.clear();
+      press(key);
+      ASSERT_EQ(app->userNotices.size(), 1u) << status << " " << char(key);
+      EXPECT_TRUE(contains(app->userNotices.front(), key == 's' ? "Session NOT saved: zenity" : "No session opened: zenity"))
+          << app->userNotices.front();
+    }
+  }
+  TemporaryFolder empty;
+  ScopedEnvironment path("PATH", empty.path().c_str());
+  for (const int key : {'s', 'o'}) {
+    app->userNotices.clear();
+    press(key);
+    ASSERT_EQ(app->userNotices.size(), 1u) << char(key);
+    EXPECT_TRUE(contains(app->userNotices.front(), "neither zenity nor kdialog is installed"));
+  }
+  EXPECT_EQ(app->sessionName, "-");
+  EXPECT_EQ(history().position, before.position);
 }
 
 // A user takes half a second in the save dialog while capture runs: the audio thread appends all the
@@ -129,6 +199,7 @@ TEST_F(Sessions, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   const std::string old = "an earlier session";
   writeText(folder.file("protected.cgs"), old);
   ASSERT_EQ(chmod(folder.file("protected.cgs").c_str(), 0444), 0);
+  dialog.answerQuestions(true);
   for (const std::string& chosen : {folder.file("protected"), folder.file("no such folder/take")}) {
     app->userNotices.clear();
     dialog.answer(chosen);
@@ -138,14 +209,14 @@ TEST_F(Sessions, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
     EXPECT_TRUE(contains(app->userNotices.front(), chosen + ".cgs"));
   }
   EXPECT_EQ(readText(folder.file("protected.cgs")), old);
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"protected.cgs"}));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"Documents", "protected.cgs"}));
 
   // A cancelled dialog writes nothing and says nothing.
   app->userNotices.clear();
   dialog.cancel();
   EXPECT_EQ(press('s'), "");
   EXPECT_TRUE(app->userNotices.empty());
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"protected.cgs"}));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"Documents", "protected.cgs"}));
 }
 
 TEST_F(Sessions, OpeningStoresTheFileFromTheOldestEntryOnAndContinuesThePositions) {
@@ -155,9 +226,10 @@ TEST_F(Sessions, OpeningStoresTheFileFromTheOldestEntryOnAndContinuesThePosition
   dialog.answer(saveAs("take 1.cgs", file));
 
   const std::string output = press('o');
-  EXPECT_EQ(dialog.lastArguments(), (std::vector<std::string>{"--file-selection", "--title=Open session",
-                                                              "--filename=" + folder.path() +
-                                                                  "/Documents/Dorvane/sessions/"}));
+  EXPECT_EQ(dialog.lastArguments(),
+            (std::vector<std::string>{"--file-selection", "--title=Open session",
+                                      "--filename=" + folder.path() + "/Documents/Dorvane/sessions/",
+                                      "--file-filter=Cutgraph sessions (*.cgs) | *.cgs", "--file-filter=All files | *"}));
   EXPECT_EQ(app->sessionName, "take 1.cgs");
   EXPECT_TRUE(contains(output, "Position array size 100\nPitch array size 0\nXfader array size 8000\n"
                                "Beatposition array size 8000\nSampleposition array size 8000\n"
@@ -188,26 +260,122 @@ TEST_F(Sessions, OpeningStoresTheFileFromTheOldestEntryOnAndContinuesThePosition
   EXPECT_EQ(app->positionOffset.load(), 0.25f + 7871.0f);
 }
 
-TEST_F(Sessions, OtherFilesLeaveTheHistoryAsItIs) {
-  // Not a session file: a log line, and the name is forgotten.
+// With the record moved before the open, the entry captured next continues from the file's newest
+// position by as far as the record has moved since the open.
+TEST_F(Sessions, CaptureAfterAnOpenContinuesFromTheNewestEntry) {
+  constexpr int kBlock = 256;
+  app->decoderSetupFrames = kBlock;
+  app->timecodeReader.setup(44100, kBlock, "serato_2a");
+  app->paused = false;
+  TimecodeSignal record("serato_2a", 44100, 1000.0);
+  std::vector<float> block(2 * kBlock);
+  const auto play = [&](int blocks) {
+    for (int i = 0; i < blocks; ++i) {
+      record.fill(block.data(), kBlock);
+      app->audioIn(block.data(), kBlock, 2);
+    }
+  };
+  play(200);
+  const float relativeAtOpen = app->timecodeReader.getRelative();
+  ASSERT_GT(std::abs(relativeAtOpen), 100.0f) << "the record did not move";
+
+  app->paused = true;
+  while (history().position.size() > kHistory) app->trimHistory();  // as the frames meanwhile do
+  dialog.answer(saveAs("moved.cgs", countingHistory(kHistory, 0.25f)));
+  press('o');
+  const float newestInFile = 0.25f + 7871.0f;
+  EXPECT_EQ(app->positionOffset.load(), newestInFile - relativeAtOpen);
+
+  app->paused = false;
+  play(10);
+  const float moved = app->timecodeReader.getRelative() - relativeAtOpen;
+  ASSERT_NE(moved, 0.0f);
+  EXPECT_NEAR(history().position.back(), newestInFile + moved, 0.01f);
+}
+
+// A file that is not read leaves the history, and the bar's name for it, as they were, and the user
+// is told why.
+TEST_F(Sessions, OtherFilesLeaveTheHistoryAndItsNameAsTheyAre) {
+  dialog.answer(saveAs("take 1.cgs", countingHistory(kHistory, 0.5f)));
+  press('o');
+  const HistorySnapshot opened = history();
+  ASSERT_EQ(app->sessionName, "take 1.cgs");
+
   writeText(folder.file("notes.cgs"), "Dorvane CG Sessio");
-  dialog.answer(folder.file("notes.cgs"));
-  EXPECT_TRUE(contains(press('o'), "NOT A SESSION FILE!"));
-  EXPECT_EQ(app->sessionName, "-");
+  std::filesystem::create_directory(folder.file("folder.cgs"));
+  const struct {
+    std::string name;
+    std::string told;
+  } files[] = {
+      {"notes.cgs", "NOT A SESSION FILE: " + folder.file("notes.cgs") + " is not a Cutgraph session"},
+      {"folder.cgs", "Session NOT opened: " + folder.file("folder.cgs") + ": not a regular file."},
+      {"gone.cgs", "Session NOT opened: " + folder.file("gone.cgs") + ": the file is missing."},
+  };
+  for (const auto& file : files) {
+    app->userNotices.clear();
+    dialog.answer(folder.file(file.name));
+    const std::string output = press('o');
+    EXPECT_EQ(contains(output, "NOT A SESSION FILE!"), file.name == "notes.cgs") << file.name;
+    ASSERT_EQ(app->userNotices.size(), 1u) << file.name;
+    EXPECT_TRUE(contains(app->userNotices.front(), file.told)) << app->userNotices.front();
+    EXPECT_EQ(app->sessionName, "take 1.cgs") << file.name;
+  }
+  EXPECT_EQ(history().position, opened.position);
+  EXPECT_EQ(history().beatGrid, opened.beatGrid);
 
   // Cancelled: nothing at all.
+  app->userNotices.clear();
   dialog.cancel();
   EXPECT_EQ(press('o'), "");
-  EXPECT_EQ(app->sessionName, "-");
+  EXPECT_TRUE(app->userNotices.empty());
+}
 
-  // Unreadable (a folder): the user is told; the chosen name stays.
-  std::filesystem::create_directory(folder.file("folder.cgs"));
-  dialog.answer(folder.file("folder.cgs"));
-  press('o');
-  EXPECT_EQ(app->sessionName, "folder.cgs");
-  ASSERT_EQ(app->userNotices.size(), 1u);
+// The bytes this process has read from files, and its peak memory, from /proc.
+struct ProcessUse {
+  uint64_t bytesRead = 0;
+  uint64_t peakKiB = 0;
+};
+ProcessUse processUse() {
+  ProcessUse use;
+  std::istringstream io(readText("/proc/self/io"));
+  for (std::string key; io >> key;) {
+    if (key == "rchar:") io >> use.bytesRead;
+  }
+  std::istringstream status(readText("/proc/self/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) use.peakKiB = std::stoull(line.substr(6));
+  }
+  return use;
+}
+
+// A gigabyte chosen by mistake, a session's first bytes or not, is refused from its first bytes and
+// its size: it is never read, and takes no memory.
+TEST_F(Sessions, AHugeFileIsRefusedWithoutBeingRead) {
+  constexpr off_t kGigabyte = off_t{1} << 30;
+  const struct {
+    const char* name;
+    std::string start;
+    std::string told;
+  } files[] = {
+      {"video.mp4", "\0\0\0\x20" "ftypisom", "is not a Cutgraph session"},
+      {"huge.cgs", std::string(kSessionMagic), "larger than any session file"},
+  };
+  for (const auto& file : files) {
+    const std::string path = folder.file(file.name);
+    writeText(path, file.start);
+    ASSERT_EQ(truncate(path.c_str(), kGigabyte), 0);
+    app->userNotices.clear();
+    dialog.answer(path);
+    const ProcessUse start = processUse();
+    press('o');
+    const ProcessUse end = processUse();
+    EXPECT_LT(end.bytesRead - start.bytesRead, 1u << 20) << file.name;
+    EXPECT_LT(end.peakKiB - start.peakKiB, 16u * 1024) << file.name;
+    ASSERT_EQ(app->userNotices.size(), 1u) << file.name;
+    EXPECT_TRUE(contains(app->userNotices.front(), file.told)) << app->userNotices.front();
+    EXPECT_EQ(app->sessionName, "-");
+  }
   EXPECT_EQ(history().position, before.position);
-  EXPECT_EQ(history().beatGrid, before.beatGrid);
 }
 
 TEST_F(Sessions, OldAndCutFilesStoreWhatTheyHold) {

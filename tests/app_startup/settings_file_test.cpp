@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 
 #include "app_fixture.h"
 
@@ -249,7 +250,7 @@ TEST_F(SettingsFile, StoredTextsReadAsTheirMembers) {
       {settingsWithKey("SETTINGS", "BUFFERSIZE", "513"), [](const ofApp& a) { EXPECT_EQ(a.streamBufferSize, 512u); }},
       {settingsWithKey("SETTINGS", "BUFFERSIZE", "4096"), [](const ofApp& a) { EXPECT_EQ(a.streamBufferSize, 512u); }},
       {settingsWithKey("SETTINGS", "BUFFERSIZE", "-1"), [](const ofApp& a) { EXPECT_EQ(a.streamBufferSize, 128u); }},
-      {settingsWithKey("SETTINGS", "XFCURVE", "nan"), [](const ofApp& a) { EXPECT_EQ(a.xfaderCurve, 0.0f); }},
+      {settingsWithKey("SETTINGS", "XFCURVE", "nan"), [](const ofApp& a) { EXPECT_EQ(a.xfaderCurve, 0.15f); }},
       {settingsWithKey("GRAPHICS", "VERTCOMPRESS", "1e39"), [](const ofApp& a) { EXPECT_EQ(a.vertCompress, 2.0f); }},
       {settingsWithKey("ADVANCED", "RPM33VELOCITY", "inf"), [](const ofApp& a) { EXPECT_EQ(a.rpm33Velocity, 0.0); }},
       {settingsWithKey("GRAPHICS", "CUSTOMFRAMERATE", "0"), [](const ofApp& a) { EXPECT_EQ(a.customFrameRate, 30); }},
@@ -299,7 +300,7 @@ TEST_F(SettingsFile, EveryRangeKeepsBothItsEnds) {
       {"SETTINGS", "BUFFERSIZE", 1, 512, [](const ofApp& a) { return a.streamBufferSize; }},
       {"SETTINGS", "XFADERCH", 0, 16, [](const ofApp& a) { return a.xfaderChannel; }},
       {"SETTINGS", "XFADERCC", 0, 127, [](const ofApp& a) { return a.xfaderCC; }},
-      {"SETTINGS", "XFCURVE", 0, 1, [](const ofApp& a) { return a.xfaderCurve; }},
+      {"SETTINGS", "XFCURVE", 0.15, 1, [](const ofApp& a) { return a.xfaderCurve; }},
       {"GRAPHICS", "ZOOMFACTOR", 1, 8, [](const ofApp& a) { return a.zoomFactor; }},
       {"GRAPHICS", "VERTCOMPRESS", 0, 3, [](const ofApp& a) { return a.vertCompress; }},
       {"GRAPHICS", "CUSTOMFRAMERATE", 30, 120, [](const ofApp& a) { return a.customFrameRate; }},
@@ -310,12 +311,13 @@ TEST_F(SettingsFile, EveryRangeKeepsBothItsEnds) {
   };
   for (const auto& range : ranges) {
     for (const double end : {range.lowest, range.highest}) {
-      const std::string text = std::to_string(static_cast<long long>(end));
-      SCOPED_TRACE(std::string(range.key) + " " + text);
-      writeSettings(settingsWithKey(range.group, range.key, text));
+      std::ostringstream text;
+      text << end;
+      SCOPED_TRACE(std::string(range.key) + " " + text.str());
+      writeSettings(settingsWithKey(range.group, range.key, text.str()));
       auto a = nextRun();
       a->loadSettings();
-      EXPECT_EQ(range.member(*a), end);
+      EXPECT_FLOAT_EQ(range.member(*a), end);
     }
   }
 }
@@ -419,6 +421,30 @@ TEST_F(SettingsFile, ContinueWithoutSavingWithNoFileWritesTheFlagAlone) {
   const std::string saved = readSettings();
   EXPECT_THAT(saved, HasSubstr("<RUNSETUPWIZARD>0</RUNSETUPWIZARD>"));
   EXPECT_EQ(countOf(saved, "</"), 1u);
+}
+
+// Settings kept elsewhere (with the user's other configuration) and linked into the data folder: both
+// ways of saving write the file the link points to, and the link stays.
+TEST_F(SettingsFile, SavesWriteThroughALinkedSettingsFile) {
+  const std::string kept = publicFolder + "/dotfiles/cutgraph.xml";
+  fs::create_directories(publicFolder + "/dotfiles");
+  std::ofstream(kept) << settingsWithKey("SETTINGS", "LEFTIN", "3") << "<RUNSETUPWIZARD>1</RUNSETUPWIZARD>\n";
+  fs::create_symlink("../../dotfiles/cutgraph.xml", settingsPath());
+  app->loadSettings();
+  ASSERT_EQ(app->inLeftChannel.load(), 3);
+
+  app->saveWizardFlagOnly();
+  EXPECT_TRUE(fs::is_symlink(settingsPath()));
+  EXPECT_THAT(readSettings(), HasSubstr("<RUNSETUPWIZARD>0</RUNSETUPWIZARD>"));
+
+  app->inLeftChannel = 4;
+  app->saveXmlPressed();
+  EXPECT_TRUE(app->saveOk);
+  EXPECT_TRUE(fs::is_symlink(settingsPath()));
+  EXPECT_EQ(fs::read_symlink(settingsPath()).string(), "../../dotfiles/cutgraph.xml");
+  auto next = nextRun();
+  next->loadSettings();
+  EXPECT_EQ(next->inLeftChannel.load(), 4);
 }
 
 TEST_F(SettingsFile, AFailedSaveIsReportedAsFailureAndLeavesTheFileAsItWas) {

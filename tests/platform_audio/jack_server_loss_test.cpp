@@ -55,11 +55,12 @@ TEST_F(JackServerLoss, KilledServerIsReportedOnceAndTheStreamOpensAgainOnANewOne
   EXPECT_EQ(stream.getSampleRate(), 48000u);
 }
 
-TEST_F(JackServerLoss, ClosingOnAServerThatStoppedAnsweringReturnsInBoundedTime) {
+TEST_F(JackServerLoss, StoppingAndClosingOnAServerThatStoppedAnsweringReturnInBoundedTime) {
   auto stream = std::make_unique<ofSoundStream>();
   ASSERT_TRUE(openDuplex(*stream));
   ASSERT_EQ(::kill(static_cast<pid_t>(server_.pid()), SIGSTOP), 0);
   const auto start = std::chrono::steady_clock::now();
+  stream->stop();  // as quitting does: this once waited in the server until it went on
   stream.reset();
   const auto took = std::chrono::steady_clock::now() - start;
   ::kill(static_cast<pid_t>(server_.pid()), SIGCONT);
@@ -70,6 +71,29 @@ TEST_F(JackServerLoss, ClosingOnAServerThatStoppedAnsweringReturnsInBoundedTime)
     int status = -1;
     return runForOutput({"jack_lsp", "-s", server_.name()}, status).find("cutgraph:") == std::string::npos;
   }));
+}
+
+TEST_F(JackServerLoss, ClosingWhileABackgroundSetupWaitsOnAStoppedServerReturnsInBoundedTime) {
+  auto stream = std::make_unique<ofSoundStream>();
+  ofSoundStreamSettings settings;
+  settings.numInputChannels = settings.numOutputChannels = 2;
+  settings.setInListener(&listener_);
+  settings.setOutListener(&listener_);
+  ASSERT_EQ(::kill(static_cast<pid_t>(server_.pid()), SIGSTOP), 0);
+  testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  stream->setupInBackground(settings);
+  stream.reset();
+  const auto took = std::chrono::steady_clock::now() - start;
+  ::kill(static_cast<pid_t>(server_.pid()), SIGCONT);
+  testing::internal::GetCapturedStderr();
+  EXPECT_LT(took, std::chrono::seconds(5));
+  // The set-up left behind ends on its own once the server answers, and closes what it made unheard.
+  EXPECT_TRUE(waitUntil([&] {
+    int status = -1;
+    return runForOutput({"jack_lsp", "-s", server_.name()}, status).find("cutgraph:") == std::string::npos;
+  }));
+  EXPECT_EQ(listener_.calls, 0);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The sound stream wires its JACK ports to exactly the chosen device's ports: on a JACK server where
 // other clients have names that contain the device's, and under a real PipeWire daemon (run by
-// tests/support/pipewire-session with pw-jack), where a name pattern once wired the stream to itself.
+// tests/support/pipewire-session with pw-jack), where a name pattern once wired the stream to itself;
+// and again when the device leaves and comes back.
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fake_jack_device.h"
 #include "jackConnections.h"
 #include "ofSoundStream.h"
 #include "on_jack_server.h"
@@ -124,6 +127,61 @@ TEST_F(JackWiring, ADeviceWithTooFewPortsFailsAndLeavesNoStream) {
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(stream.isOpen());
   EXPECT_NE(log.find("setup(): "), std::string::npos) << log;
+}
+
+TEST_F(JackWiring, OpeningInTheBackgroundOnTooFewPortsReportsWhyAndLeavesNoStream) {
+  // The listing counts the look-alike's ports as the device's, the wiring finds only the device's own.
+  const FakeJackDevice lookalike("system-usb", 2, 2);
+  ASSERT_TRUE(lookalike.ok());
+  const auto devices = ofSoundStream().getMatchingDevices("system", 4, 4, ofSoundDevice::Api::JACK);
+  ASSERT_FALSE(devices.empty());
+  ofSoundStreamSettings settings;
+  settings.setInDevice(devices.front());
+  settings.setOutDevice(devices.front());
+  settings.numInputChannels = settings.numOutputChannels = 4;
+  ofSoundStream stream;
+  testing::internal::CaptureStderr();
+  stream.setupInBackground(settings);
+  EXPECT_EQ(stream.takeBackgroundSetup(), std::optional<bool>(false));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(stream.getLastError(), "\"system\" has 2 output ports, 4 needed");
+  EXPECT_FALSE(stream.isOpen());
+  EXPECT_EQ(stream.takeBackgroundSetup(), std::nullopt) << "the result is taken once";
+}
+
+TEST_F(JackWiring, ADeviceThatLeavesAndComesBackIsToldAndConnectedAgain) {
+  auto mixer = std::make_unique<FakeJackDevice>("mixer", 2, 2);
+  ASSERT_TRUE(mixer->ok());
+  ofSoundDevice device;
+  device.api = ofSoundDevice::Api::JACK;
+  device.name = "mixer";
+  ofSoundStreamSettings settings;
+  settings.setInDevice(device);
+  settings.setOutDevice(device);
+  settings.numInputChannels = settings.numOutputChannels = 2;
+  ofSoundStream stream;
+  ASSERT_TRUE(stream.setup(settings));
+  const JackClient probe = openClient("wiring-probe");
+  ASSERT_TRUE(probe);
+  const auto wired = [&] {
+    return connectionsOf(probe.get(), "cutgraph:inport 1") == Ports{"mixer:capture_2"} &&
+           connectionsOf(probe.get(), "cutgraph:outport 0") == Ports{"mixer:playback_1"};
+  };
+  ASSERT_TRUE(wired());
+
+  for (int round = 0; round < 2; ++round) {
+    mixer.reset();
+    ofSoundStream::DeviceChange change;
+    EXPECT_TRUE(waitUntil([&] { return (change = stream.takeDeviceChange()).left; })) << round;
+    EXPECT_FALSE(change.back) << round;
+    EXPECT_TRUE(stream.isOpen()) << "the stream stays for the device to come back";
+
+    mixer = std::make_unique<FakeJackDevice>("mixer", 2, 2);
+    ASSERT_TRUE(mixer->ok());
+    EXPECT_TRUE(waitUntil([&] { return stream.takeDeviceChange().back; })) << round;
+    EXPECT_TRUE(wired()) << round;
+  }
+  EXPECT_FALSE(stream.takeDeviceChange().left || stream.takeDeviceChange().back) << "told more than once";
 }
 
 // Only inside tests/support/pipewire-session under pw-jack, where its ctest entry runs it.

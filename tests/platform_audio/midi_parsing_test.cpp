@@ -90,6 +90,43 @@ TEST(MidiByteStream, MakesWholeMessagesOfOddBytes) {
   }
 }
 
+// Every kind of status byte followed by four data bytes: how many of them make its message, and
+// whether the rest reuse its status.
+TEST(MidiByteStream, FramesEveryKindOfStatusByItsDataLength) {
+  struct Case {
+    unsigned char status;
+    std::vector<Bytes> messages;
+  };
+  const Case cases[] = {
+      {0x80, {{0x80, 1, 2}, {0x80, 3, 4}}},  // note off
+      {0x9F, {{0x9F, 1, 2}, {0x9F, 3, 4}}},  // note on
+      {0xA1, {{0xA1, 1, 2}, {0xA1, 3, 4}}},  // poly aftertouch
+      {0xB2, {{0xB2, 1, 2}, {0xB2, 3, 4}}},  // control change
+      {0xC3, {{0xC3, 1}, {0xC3, 2}, {0xC3, 3}, {0xC3, 4}}},  // program change
+      {0xD0, {{0xD0, 1}, {0xD0, 2}, {0xD0, 3}, {0xD0, 4}}},  // channel aftertouch
+      {0xDF, {{0xDF, 1}, {0xDF, 2}, {0xDF, 3}, {0xDF, 4}}},
+      {0xE4, {{0xE4, 1, 2}, {0xE4, 3, 4}}},  // pitch bend
+      {0xF1, {{0xF1, 1}}},                   // time code quarter frame; no running status after it
+      {0xF2, {{0xF2, 1, 2}}},                // song position
+      {0xF3, {{0xF3, 1}}},                   // song select
+      {0xF4, {{0xF4}}},                      // undefined
+      {0xF5, {{0xF5}}},                      // undefined
+      {0xF6, {{0xF6}}},                      // tune request
+      {0xF8, {{0xF8}}},                      // clock, and the other realtime bytes
+      {0xF9, {{0xF9}}},
+      {0xFA, {{0xFA}}},
+      {0xFB, {{0xFB}}},
+      {0xFC, {{0xFC}}},
+      {0xFD, {{0xFD}}},
+      {0xFE, {{0xFE}}},
+      {0xFF, {{0xFF}}},
+  };
+  for (const Case& c : cases) {
+    MidiByteStream stream;
+    EXPECT_EQ(messagesOf(stream, {c.status, 1, 2, 3, 4}), c.messages) << std::hex << int{c.status};
+  }
+}
+
 TEST(MidiByteStream, DropsSystemExclusiveBeyondItsBoundOnceAndStartsAfreshOnReset) {
   MidiByteStream stream;
   Bytes longest(MidiByteStream::kMaxSysexBytes, 0x55);

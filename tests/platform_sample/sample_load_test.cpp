@@ -45,7 +45,7 @@ const LoadCase kLoadCases[] = {
 };
 
 TEST(SampleLoad, AcceptsOnly16BitPcmWavWithChannelsRateAndData) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const std::string good = folder.file("good.wav");
   writeSound(good, {-7, -7, -7}, 1);
   int n = 0;
@@ -77,7 +77,7 @@ TEST(SampleLoad, AcceptsOnly16BitPcmWavWithChannelsRateAndData) {
 }
 
 TEST(SampleLoad, AFailedLoadKeepsTheRateItHad) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const std::string good = folder.file("good.wav");
   writeSound(good, kFive, 1, 32000);
   maxiSample sample;

@@ -26,7 +26,7 @@ class SamplePlay : public ::testing::Test {
     ::testing::internal::GetCapturedStdout();
   }
 
-  ScratchFolder folder;
+  TemporaryFolder folder;
   int files = 0;
 };
 

@@ -9,7 +9,7 @@
 #include "wav_files.h"
 
 TEST(SampleSwapThreaded, LoadingWhileAnotherThreadPlaysNeverMixesOrFreesData) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   // Two files of different lengths, each a constant, so every value played names the data it came from.
   const std::string longFile = folder.file("long.wav");
   const std::string shortFile = folder.file("short.wav");

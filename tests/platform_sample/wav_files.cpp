@@ -6,14 +6,6 @@
 #include <fstream>
 #include <stdexcept>
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "cutgraph-wav-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(path_); }
-
 void writeSound(const std::string& path, const std::vector<int16_t>& interleaved, int channels, int rate,
                 int format) {
   SF_INFO info{};

@@ -1,20 +1,11 @@
 #pragma once
-// Small WAV files the sample tests write for themselves, in a folder removed after the test.
+// Small WAV files the sample tests write for themselves, in a TemporaryFolder removed after the test.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+#include "temporary_folder.h"
 
 // Writes interleaved values through libsndfile in the given sndfile format (16-bit PCM WAV by default).
 void writeSound(const std::string& path, const std::vector<int16_t>& interleaved, int channels,

@@ -35,6 +35,45 @@ TEST(FileDialog, ZenityGetsEachArgumentUnchangedAndThePathComesBackAsItIs) {
   EXPECT_EQ(dialog.lastArguments(), (Arguments{"--file-selection", "--title=Pick a folder", "--directory"}));
 }
 
+const ofFileDialogKind kSessions{"Cutgraph sessions", ".cgs"};
+
+// A name typed without the extension is another file than the one the dialog confirmed: the question
+// is asked again about the file that will be written.
+TEST(FileDialog, ASavedNameGetsTheExtensionAndAnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  TemporaryFolder folder;
+  StandInDialog dialog("zenity");
+  const std::string folderQuestion = "\"" + folder.path() + "/\"";
+
+  dialog.answer(folder.file("take1"));
+  ofFileDialogResult saved = ofSystemSaveDialog("My_scratch_session", "Save session", folder.path(), kSessions);
+  EXPECT_EQ(saved.getPath(), folder.file("take1.cgs"));
+  EXPECT_EQ(dialog.lastArguments(),
+            (Arguments{"--file-selection", "--save", "--confirm-overwrite", "--title=Save session",
+                       "--filename=" + folder.file("My_scratch_session"),
+                       "--file-filter=Cutgraph sessions (*.cgs) | *.cgs", "--file-filter=All files | *"}));
+  EXPECT_EQ(dialog.lastQuestion(), std::nullopt) << "nothing to replace";
+
+  writeText(folder.file("take1.cgs"), "kept");
+  saved = ofSystemSaveDialog("My_scratch_session", "Save session", folder.path(), kSessions);
+  EXPECT_FALSE(saved.bSuccess) << "declined";
+  EXPECT_EQ(saved.error, "");
+  EXPECT_EQ(dialog.lastQuestion(),
+            (Arguments{"--question", "--no-markup", "--title=Save session",
+                       "--text=A file named \"take1.cgs\" already exists in " + folderQuestion +
+                           ". Do you want to replace it?",
+                       "--ok-label=Replace", "--cancel-label=Cancel"}));
+  dialog.answerQuestions(true);
+  EXPECT_EQ(ofSystemSaveDialog("My_scratch_session", "Save session", folder.path(), kSessions).getPath(),
+            folder.file("take1.cgs"));
+
+  // A name that has the extension, in any case, was the dialog's own question.
+  for (const char* name : {"take1.cgs", "TAKE1.CGS"}) {
+    dialog.answer(folder.file(name));
+    dialog.answerQuestions(false);
+    EXPECT_EQ(ofSystemSaveDialog("x", "Save session", folder.path(), kSessions).getPath(), folder.file(name));
+  }
+}
+
 TEST(FileDialog, TheDialogInheritsNoOpenFiles) {
   StandInDialog dialog("zenity");
   const int fd = open("/dev/null", O_RDONLY);  // without close-on-exec, as some libraries leave theirs
@@ -57,22 +96,52 @@ TEST(FileDialog, KdialogStandsInWhereZenityIsAbsent) {
   EXPECT_TRUE(ofSystemSaveDialog("My_scratch_session", "Save session").bSuccess);
   EXPECT_EQ(dialog.lastArguments(),
             (Arguments{"--title", "Save session", "--getsavefilename", "My_scratch_session"}));
+
+  TemporaryFolder folder;
+  writeText(folder.file("one.cgs"), "kept");
+  dialog.answer(folder.file("one"));
+  dialog.answerQuestions(true);
+  EXPECT_EQ(ofSystemSaveDialog("My_scratch_session", "Save session", folder.path(), kSessions).getPath(),
+            folder.file("one.cgs"));
+  const std::string filter = "*.cgs|Cutgraph sessions (*.cgs)\n*|All files";
+  EXPECT_EQ(dialog.lastArguments(), (Arguments{"--title", "Save session", "--getsavefilename",
+                                               folder.file("My_scratch_session"), filter}));
+  EXPECT_EQ(dialog.lastQuestion(), (Arguments{"--title", "Save session", "--warningyesno",
+                                              "A file named \"one.cgs\" already exists in \"" + folder.path() +
+                                                  "/\". Do you want to replace it?",
+                                              "--yes-label", "Replace", "--no-label", "Cancel"}));
+  ofSystemLoadDialog("Open session", false, folder.path(), kSessions);
+  EXPECT_EQ(dialog.lastArguments(), (Arguments{"--title", "Open session", "--getopenfilename", folder.path(), filter}));
 }
 
-TEST(FileDialog, ACancelOrNoDialogProgramGivesNothing) {
-  {
+// A cancel is no failure; a dialog that cannot be shown, fails or is killed says why, for the user.
+TEST(FileDialog, ACancelGivesNothingAndAFailureSaysWhy) {
+  const struct {
+    int status;  // negative: killed by that signal
+    std::string error;
+  } runs[] = {
+      {1, ""},
+      {255, "zenity failed with status 255"},
+      {-9, "zenity was ended before it answered"},
+  };
+  for (const auto& run : runs) {
     StandInDialog dialog("zenity");
-    dialog.cancel();
+    dialog.failWith(run.status);
+    testing::internal::CaptureStderr();
     for (const ofFileDialogResult& result :
          {ofSystemLoadDialog("Open session", false, "/tmp"), ofSystemSaveDialog("name", "Save session")}) {
-      EXPECT_FALSE(result.bSuccess);
-      EXPECT_EQ(result.getPath(), "");
+      EXPECT_FALSE(result.bSuccess) << run.status;
+      EXPECT_EQ(result.getPath(), "") << run.status;
+      EXPECT_EQ(result.error, run.error) << run.status;
     }
+    testing::internal::GetCapturedStderr();
   }
   TemporaryFolder empty;
   ScopedEnvironment path("PATH", empty.path().c_str());
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(ofSystemLoadDialog("Open session").bSuccess);
+  const ofFileDialogResult none = ofSystemLoadDialog("Open session");
+  EXPECT_FALSE(none.bSuccess);
+  EXPECT_EQ(none.error, "no file dialog can be shown: neither zenity nor kdialog is installed");
   EXPECT_NE(testing::internal::GetCapturedStderr().find("neither zenity nor kdialog"), std::string::npos);
 }
 

@@ -86,6 +86,29 @@ TEST_F(URLFileLoaderTest, AnswersOfTheServerArriveWithStatusAndBodyOnTheDeliveri
   for (std::thread::id id : collector.threadsSeen) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
+TEST_F(URLFileLoaderTest, BodiesWithoutALengthAndHttpsRedirectsArriveWhole) {
+  server.put("cgversion.xml", "<MACOS><STABLE>1.2.3</STABLE></MACOS>");
+  server.put("exactly-the-limit", std::string(kBodyLimit, 'x'));
+  struct Case {
+    const char* what;
+    std::string url;
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"chunked", server.url("/chunked/cgversion.xml"), 37},
+      {"chunked, exactly the limit in small pieces", server.url("/chunked/exactly-the-limit"), kBodyLimit},
+      {"redirected to https", server.url("/redirect?" + server.url("/cgversion.xml")), 37},
+  };
+  for (const Case& c : cases) {
+    auto loader = makeLoader(milliseconds(10000));
+    loader->loadAsync(c.url, "load");
+    std::optional<ofHttpResponse> response = awaitResponse(*loader);
+    ASSERT_TRUE(response) << c.what;
+    EXPECT_EQ(response->status, 200) << c.what << ": " << response->error;
+    EXPECT_EQ(response->data.size(), c.bytes) << c.what;
+  }
+}
+
 TEST_F(URLFileLoaderTest, WhatCannotBeTrustedOrKeptGivesNoAnswer) {
   server.put("large", std::string(kBodyLimit + 1, 'x'));
   server.put("cgversion.xml", "<MACOS/>");
@@ -98,6 +121,10 @@ TEST_F(URLFileLoaderTest, WhatCannotBeTrustedOrKeptGivesNoAnswer) {
   const std::string port = server.url("").substr(std::string("https://127.0.0.1").size());
   const Case cases[] = {
       {"a body over the size limit", server.url("/large"), true, "larger than 4096 bytes"},
+      {"a body over the size limit without a length, in small pieces", server.url("/chunked/large"), true,
+       "larger than 4096 bytes"},
+      {"a redirect to plain http", server.url("/redirect?http://127.0.0.1" + port + "/cgversion.xml"), true,
+       "Unsupported protocol"},
       {"a server that never answers", server.url("/silent"), true, "imeout"},
       {"a certificate the system's authorities did not sign", server.url("/cgversion.xml"), false, "certificate"},
       {"plain http", "http://127.0.0.1" + port + "/cgversion.xml", true, "only https"},

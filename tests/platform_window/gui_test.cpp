@@ -8,6 +8,7 @@
 #include "ofAppRunner.h"
 #include "ofxImGui.h"
 #include "systemTextFont.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -15,9 +16,8 @@ namespace fs = std::filesystem;
 
 TEST(GuiTest, FontsCanBeAddedBeforeSetupAndNoLayoutFileIsWritten) {
   const fs::path before = fs::current_path();
-  std::string pattern = (fs::temp_directory_path() / "cutgraph-gui-XXXXXX").string();
-  const fs::path dir = mkdtemp(pattern.data());
-  fs::current_path(dir);
+  const TemporaryFolder dir;
+  fs::current_path(dir.path());
   {
     ofxImGui::Gui gui;
     ImGuiIO& io = ImGui::GetIO();
@@ -39,8 +39,7 @@ TEST(GuiTest, FontsCanBeAddedBeforeSetupAndNoLayoutFileIsWritten) {
     EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0);
   }
   fs::current_path(before);
-  EXPECT_TRUE(fs::is_empty(dir));
-  fs::remove_all(dir);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 }  // namespace

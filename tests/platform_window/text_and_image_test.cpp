@@ -12,30 +12,18 @@
 #include "ofImage.h"
 #include "ofTrueTypeFont.h"
 #include "systemTextFont.h"
+#include "temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "cutgraph-platform-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
 TEST(ImageTest, LoadsDrawsAndReportsMissingOrBrokenFiles) {
-  TempDir dir;
-  const std::string png = (dir / "picture.PNG").string();
+  const TemporaryFolder dir;
+  const std::string png = dir.file("picture.PNG");
   std::vector<unsigned char> rgb(6 * 4 * 3, 200);
   ASSERT_NE(stbi_write_png(png.c_str(), 6, 4, 3, rgb.data(), 6 * 3), 0);
-  std::ofstream(dir / "broken.png") << "not a picture";
+  std::ofstream(dir.file("broken.png")) << "not a picture";
 
   ofImage image;
   EXPECT_FALSE(image.isAllocated());
@@ -57,9 +45,9 @@ TEST(ImageTest, LoadsDrawsAndReportsMissingOrBrokenFiles) {
   EXPECT_EQ(images[1].height, 40);
 
   // A FIFO under an image's name would block the reader for ever.
-  ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0600), 0);
-  for (const std::string& bad : {(dir / "missing.png").string(), (dir / "broken.png").string(),
-                                 (dir / "fifo.png").string()}) {
+  ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+  for (const std::string& bad : {dir.file("missing.png"), dir.file("broken.png"),
+                                 dir.file("fifo.png")}) {
     EXPECT_FALSE(image.load(bad)) << bad;
     EXPECT_FALSE(image.isAllocated()) << bad;
     EXPECT_EQ(image.getWidth(), 0) << bad;
@@ -138,7 +126,7 @@ TEST(FontLoadTest, AMissingFileLeavesTheFontUnloaded) {
 // The interface library aborts, or reads past the end, on a font file it cannot parse: only fonts that
 // pass this check reach it.
 TEST(FontFileCheck, OnlyWholeFontsPass) {
-  TempDir dir;
+  const TemporaryFolder dir;
   std::ifstream in(systemTextFontPath(), std::ios::binary);
   const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(font.size(), 10000u);
@@ -158,16 +146,18 @@ TEST(FontFileCheck, OnlyWholeFontsPass) {
   std::string why;
   EXPECT_TRUE(ofFontFileIsUsable(systemTextFontPath(), ranges, why)) << why;
   for (const auto& b : broken) {
-    std::ofstream((dir / b.name).string(), std::ios::binary) << b.contents;
+    std::ofstream(dir.file(b.name), std::ios::binary) << b.contents;
     why.clear();
-    EXPECT_FALSE(ofFontFileIsUsable((dir / b.name).string(), ranges, why)) << b.name;
+    EXPECT_FALSE(ofFontFileIsUsable(dir.file(b.name), ranges, why)) << b.name;
     EXPECT_FALSE(why.empty()) << b.name;
   }
-  ASSERT_EQ(mkfifo((dir / "fifo.ttf").c_str(), 0600), 0);
-  EXPECT_FALSE(ofFontFileIsUsable((dir / "fifo.ttf").string(), ranges, why));
-  EXPECT_FALSE(ofFontFileIsUsable((dir / "missing.ttf").string(), ranges, why));
+  ASSERT_EQ(mkfifo(dir.file("fifo.ttf").c_str(), 0600), 0);
+  EXPECT_FALSE(ofFontFileIsUsable(dir.file("fifo.ttf"), ranges, why));
+  EXPECT_EQ(why, "not a regular file");
+  EXPECT_FALSE(ofFontFileIsUsable(dir.file("missing.ttf"), ranges, why));
+  EXPECT_EQ(why, "the file is missing");
   ofTrueTypeFont loaded;
-  EXPECT_FALSE(loaded.load((dir / "fifo.ttf").string(), 10));
+  EXPECT_FALSE(loaded.load(dir.file("fifo.ttf"), 10));
 }
 
 }  // namespace

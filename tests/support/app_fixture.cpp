@@ -8,9 +8,6 @@
 namespace fs = std::filesystem;
 
 void AppFixture::SetUp() {
-  char pattern[] = "/tmp/cutgraph-app-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  publicFolder = pattern;
   setenv("PUBLIC", publicFolder.c_str(), 1);
   fs::create_directories(dataFolder());
   app = makeApp();
@@ -18,7 +15,6 @@ void AppFixture::SetUp() {
 
 void AppFixture::TearDown() {
   app.reset();
-  fs::remove_all(publicFolder);
 }
 
 std::string AppFixture::dataFolder() const { return publicFolder + "/Documents/Dorvane"; }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ofApp.h"
+#include "temporary_folder.h"
 
 class AppFixture : public ::testing::Test {
  protected:
@@ -30,7 +31,8 @@ class AppFixture : public ::testing::Test {
   // A second object, as the next run of the program would have.
   std::unique_ptr<ofApp> nextRun() const { return makeApp(); }
 
-  std::string publicFolder;
+  TemporaryFolder publicRoot_;
+  std::string publicFolder = publicRoot_.path();
   std::unique_ptr<ofApp> app;
 };
 

@@ -15,17 +15,14 @@ constexpr auto kStartTimeout = std::chrono::seconds(20);
 }  // namespace
 
 HttpsTestServer::HttpsTestServer() {
-  char pattern[] = "/tmp/cutgraph-https-XXXXXX";
-  if (!mkdtemp(pattern)) return;
-  folder_ = pattern;
   int status = -1;
-  runForOutput({kSupportDir + "/make-test-ca", folder_}, status);
+  runForOutput({kSupportDir + "/make-test-ca", folder_.path()}, status);
   if (status != 0) return;
-  const std::string portFile = folder_ + "/port";
+  const std::string portFile = folder_.file("port");
   process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-      kSupportDir + "/https-test-server", folder_ + "/server.pem", folder_ + "/server.key", folder_ + "/root",
+      kSupportDir + "/https-test-server", folder_.file("server.pem"), folder_.file("server.key"), folder_.file("root"),
       portFile});
-  std::filesystem::create_directory(folder_ + "/root");
+  std::filesystem::create_directory(folder_.file("root"));
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
   while (process_->pid() > 0 && std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(portFile);
@@ -37,11 +34,10 @@ HttpsTestServer::HttpsTestServer() {
 
 HttpsTestServer::~HttpsTestServer() {
   process_.reset();
-  if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }
 
 void HttpsTestServer::put(const std::string& name, const std::string& contents) const {
-  std::ofstream(folder_ + "/root/" + name, std::ios::binary) << contents;
+  std::ofstream(folder_.file("root/" + name), std::ios::binary) << contents;
 }
 
 std::string HttpsTestServer::url(const std::string& path) const {

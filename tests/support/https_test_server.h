@@ -8,6 +8,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "temporary_folder.h"
 
 class HttpsTestServer {
  public:
@@ -18,13 +19,13 @@ class HttpsTestServer {
 
   bool running() const { return port_ > 0; }
   // The certificate authority's certificate, for a client that is to trust the server.
-  std::string certificateAuthorityFile() const { return folder_ + "/ca.pem"; }
+  std::string certificateAuthorityFile() const { return folder_.file("ca.pem"); }
   // Serves `contents` as /name from now on.
   void put(const std::string& name, const std::string& contents) const;
   std::string url(const std::string& path) const;
 
  private:
-  std::string folder_;
+  TemporaryFolder folder_;
   std::unique_ptr<ChildProcess> process_;
   int port_ = 0;
 };

@@ -11,15 +11,21 @@ StandInDialog::StandInDialog(const std::string& program, bool alone) {
   const std::string script = folder_.file(program);
   writeText(script, "#!/bin/sh\n"
                     "dir='" + folder_.path() + "'\n"
-                    "printf '%s\\n' \"$#\" \"$@\" > \"$dir/arguments\"\n"
+                    "case \"$1 $3\" in --question*|*--warningyesno)\n"
+                    "  printf '%s\\0' \"$#\" \"$@\" > \"$dir/question\"\n"
+                    "  read -r status < \"$dir/question-status\"; exit \"$status\";;\n"
+                    "esac\n"
+                    "printf '%s\\0' \"$#\" \"$@\" > \"$dir/arguments\"\n"
                     "if [ -e /proc/$$/fd/100 ]; then echo yes; else echo no; fi > \"$dir/fd100\"\n"
                     "read -r status < \"$dir/status\"\n"
                     "read -r pause < \"$dir/pause\"\n"
                     "[ \"$pause\" = 0 ] || sleep \"$pause\"\n"
+                    "[ \"$status\" -ge 0 ] || kill -$((-status)) $$\n"
                     "if [ -s \"$dir/answer\" ]; then read -r answer < \"$dir/answer\"; printf '%s\\n' \"$answer\"; fi\n"
                     "exit \"$status\"\n");
   chmod(script.c_str(), 0755);
   cancel();
+  answerQuestions(false);
   const std::string path = alone ? folder_.path() : folder_.path() + ":" + std::getenv("PATH");
   path_.emplace("PATH", path.c_str());
 }
@@ -32,14 +38,20 @@ void StandInDialog::setAnswer(const std::string& path, int status, double pauseS
   writeText(folder_.file("pause"), pause.str());
 }
 
+void StandInDialog::answerQuestions(bool yes) { writeText(folder_.file("question-status"), yes ? "0\n" : "1\n"); }
+
 bool StandInDialog::lastRunHadDescriptor100() const { return readText(folder_.file("fd100")) == "yes\n"; }
 
-std::optional<std::vector<std::string>> StandInDialog::lastArguments() const {
-  if (!std::filesystem::exists(folder_.file("arguments"))) return std::nullopt;
-  std::istringstream record(readText(folder_.file("arguments")));
+std::optional<std::vector<std::string>> StandInDialog::lastArguments() const { return recorded("arguments"); }
+
+std::optional<std::vector<std::string>> StandInDialog::lastQuestion() const { return recorded("question"); }
+
+std::optional<std::vector<std::string>> StandInDialog::recorded(const std::string& run) const {
+  if (!std::filesystem::exists(folder_.file(run))) return std::nullopt;
+  std::istringstream record(readText(folder_.file(run)));
   std::string line;
-  std::getline(record, line);
+  std::getline(record, line, '\0');
   std::vector<std::string> arguments(std::stoul(line));
-  for (std::string& argument : arguments) std::getline(record, argument);
+  for (std::string& argument : arguments) std::getline(record, argument, '\0');
   return arguments;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A stand-in for the desktop's file dialog program, first on PATH for the life of the object (or alone
 // on it, to hide the real ones). It records the arguments of its last run, the count first and then
-// each argument on a line of its own, and whether it inherited file descriptor 100, and answers as the test said: a path on its standard output and
-// an exit status (0 chosen, 1 cancelled), after a pause if asked for (a user taking their time).
+// each argument, each ended by a NUL byte, and whether it inherited file descriptor 100, and answers as the
+// test said: a path on its standard output and an exit status (0 chosen, 1 cancelled), after a pause if
+// asked for (a user taking their time). Asked a question (whether to replace a file), it records the
+// question's arguments apart and answers as told, no unless told otherwise.
 
 #include <optional>
 #include <string>
@@ -18,13 +20,19 @@ class StandInDialog {
   // A pause needs sleep on PATH: not with the stand-in alone.
   void answer(const std::string& path, double pauseSeconds = 0.0) { setAnswer(path, 0, pauseSeconds); }
   void cancel() { setAnswer("", 1, 0.0); }
+  // The dialog program fails with this exit status, or is killed (a negative status: that signal).
+  void failWith(int status) { setAnswer("", status, 0.0); }
+  void answerQuestions(bool yes);
   // The arguments of the last run, the program's name left out; nothing when it has not run.
   std::optional<std::vector<std::string>> lastArguments() const;
+  // The arguments of the last question asked; nothing when none was.
+  std::optional<std::vector<std::string>> lastQuestion() const;
   // Whether the last run inherited an open file descriptor 100.
   bool lastRunHadDescriptor100() const;
 
  private:
   void setAnswer(const std::string& path, int status, double pauseSeconds);
+  std::optional<std::vector<std::string>> recorded(const std::string& run) const;
 
   TemporaryFolder folder_;
   std::optional<ScopedEnvironment> path_;

@@ -1,4 +1,4 @@
-# The steps of a user's session with the real program, for tests/app_session/end_to_end and
+# The steps of a user's session with the real program, for tests/app_whole_session/end_to_end and
 # scripts/soak, which source this file after setting:
 #   build      the build folder (the program, the JACK test tools, session_summary, data/)
 #   work       a folder of the run's own (the data folder, logs, the stand-in file dialog)
@@ -37,7 +37,7 @@ session_cleanup() {
 fail() {
   echo "${0##*/}: $*" >&2
   # What the screen showed last, for a failure on a machine nobody watches.
-  [ ! -f "$work/settle-a.png" ] || cp "$work/settle-a.png" "$artifacts/${shot_prefix:-app_session}_failed.png"
+  [ ! -f "$work/settle-a.png" ] || cp "$work/settle-a.png" "$artifacts/${shot_prefix:-app_whole_session}_failed.png"
   [ ! -f "$program_log" ] || tail -n 40 "$program_log" | sed 's/^/  program: /' >&2
   exit 1
 }
@@ -113,7 +113,7 @@ quit_program() {
 }
 
 screenshot() { import -window root "$1"; }
-shot() { screenshot "$artifacts/${shot_prefix:-app_session}_$1.png"; }
+shot() { screenshot "$artifacts/${shot_prefix:-app_whole_session}_$1.png"; }
 
 # Waits until three screenshots in a row, 0.15 s apart, agree above the session bar, whose Link phase
 # runs on: the program has drawn what it was given, also where a frame takes a tenth of a second (a
@@ -186,7 +186,7 @@ press_button() {
     sleep 0.2
   done
   [ -n "$at" ] || fail "no button for $what"
-  [ -z "${4:-}" ] || cp "$work/settle-a.png" "$artifacts/${shot_prefix:-app_session}_$4.png"
+  [ -z "${4:-}" ] || cp "$work/settle-a.png" "$artifacts/${shot_prefix:-app_whole_session}_$4.png"
   before=$(buttons "$work/settle-a.png" "$width")
   for ((try = 0; try < 3; try++)); do
     # shellcheck disable=SC2086

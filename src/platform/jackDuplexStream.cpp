@@ -1,0 +1,184 @@
+#include "jackDuplexStream.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::chrono::milliseconds kWatchInterval{500};
+
+}  // namespace
+
+JackDuplexStream::JackDuplexStream(const std::string& name, unsigned int inChannels, unsigned int outChannels,
+                                   Callback callback, void* user)
+    : callback_(callback), user_(user) {
+  jack_status_t status{};
+  client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+  if (client_ && jack_get_client_name(client_) != name) {
+    // The name is taken, and the server made one up: other clients connect to the stream by a name
+    // they can tell before it opens, the first free one of name-2, name-3, ...
+    const std::string unused = unusedJackClientName(client_, name);
+    jack_client_close(client_);
+    client_ = jack_client_open(unused.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+                               &status);
+  }
+  if (!client_) {
+    error_ = (status & JackServerFailed) != 0 ? "no JACK server is running" : "the JACK server refused a client";
+    return;
+  }
+  clientName_ = jack_get_client_name(client_);
+  if (!registerPorts(inChannels, outChannels)) {
+    error_ = "the JACK server refused the stream's ports";
+    return;
+  }
+  sampleRate_.store(jack_get_sample_rate(client_));
+  bufferSize_.store(jack_get_buffer_size(client_));
+  jack_set_process_callback(client_, &JackDuplexStream::onProcess, this);
+  jack_set_buffer_size_callback(client_, &JackDuplexStream::onBufferSize, this);
+  jack_set_sample_rate_callback(client_, &JackDuplexStream::onSampleRate, this);
+  jack_set_xrun_callback(client_, &JackDuplexStream::onXrun, this);
+  jack_set_port_registration_callback(client_, &JackDuplexStream::onPortRegistration, this);
+  jack_set_client_registration_callback(client_, &JackDuplexStream::onClientRegistration, this);
+  jack_on_shutdown(client_, &JackDuplexStream::onShutdown, this);
+}
+
+JackDuplexStream::~JackDuplexStream() {
+  if (watcher_.joinable()) {
+    {
+      const std::lock_guard<std::mutex> lock(watchMutex_);
+      stopWatching_ = true;
+    }
+    watchWake_.notify_one();
+    watcher_.join();
+  }
+  if (!client_) return;
+  // A server that has gone only needs the client's memory given back; closing does that without it.
+  if (!serverGone()) jack_deactivate(client_);
+  jack_client_close(client_);
+}
+
+bool JackDuplexStream::registerPorts(unsigned int inChannels, unsigned int outChannels) {
+  const auto add = [this](const std::string& port, unsigned long flags, std::vector<jack_port_t*>& ports) {
+    jack_port_t* made = jack_port_register(client_, port.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0);
+    if (made) ports.push_back(made);
+    return made != nullptr;
+  };
+  for (unsigned int i = 0; i < inChannels; ++i) {
+    if (!add("inport " + std::to_string(i), JackPortIsInput, inPorts_)) return false;
+  }
+  for (unsigned int i = 0; i < outChannels; ++i) {
+    if (!add("outport " + std::to_string(i), JackPortIsOutput, outPorts_)) return false;
+  }
+  inBuffers_.resize(inChannels);
+  outBuffers_.resize(outChannels);
+  interleavedIn_.resize(static_cast<size_t>(kPieceFrames) * inChannels);
+  interleavedOut_.resize(static_cast<size_t>(kPieceFrames) * outChannels);
+  return true;
+}
+
+std::string JackDuplexStream::start(JackStreamWiring wiring) {
+  if (!client_) return error_;
+  if (jack_activate(client_) != 0) return "the JACK server would not run the stream";
+  wiring.stream = clientName_;
+  const std::string problem = connectJackStream(client_, wiring);
+  if (!problem.empty()) return problem;
+  wiring_ = std::move(wiring);
+  deviceWired_ = true;
+  watcher_ = std::thread(&JackDuplexStream::watchDevice, this);
+  return "";
+}
+
+int JackDuplexStream::onProcess(unsigned int frames, void* arg) {
+  auto& stream = *static_cast<JackDuplexStream*>(arg);
+  for (size_t c = 0; c < stream.inPorts_.size(); ++c) {
+    stream.inBuffers_[c] = static_cast<float*>(jack_port_get_buffer(stream.inPorts_[c], frames));
+  }
+  for (size_t c = 0; c < stream.outPorts_.size(); ++c) {
+    stream.outBuffers_[c] = static_cast<float*>(jack_port_get_buffer(stream.outPorts_[c], frames));
+  }
+  const size_t inChannels = stream.inBuffers_.size();
+  const size_t outChannels = stream.outBuffers_.size();
+  unsigned int status = stream.xrun_.exchange(false, std::memory_order_relaxed) ? 1 : 0;
+  for (unsigned int done = 0; done < frames;) {
+    const unsigned int piece = std::min(frames - done, kPieceFrames);
+    for (unsigned int f = 0; f < piece; ++f) {
+      for (size_t c = 0; c < inChannels; ++c) stream.interleavedIn_[f * inChannels + c] = stream.inBuffers_[c][done + f];
+    }
+    stream.callback_(outChannels > 0 ? stream.interleavedOut_.data() : nullptr,
+                     inChannels > 0 ? stream.interleavedIn_.data() : nullptr, piece, 0.0, status, stream.user_);
+    status = 0;
+    for (unsigned int f = 0; f < piece; ++f) {
+      for (size_t c = 0; c < outChannels; ++c) stream.outBuffers_[c][done + f] = stream.interleavedOut_[f * outChannels + c];
+    }
+    done += piece;
+  }
+  return 0;
+}
+
+int JackDuplexStream::onBufferSize(unsigned int frames, void* stream) {
+  static_cast<JackDuplexStream*>(stream)->bufferSize_.store(frames, std::memory_order_relaxed);
+  return 0;
+}
+
+int JackDuplexStream::onSampleRate(unsigned int rate, void* stream) {
+  static_cast<JackDuplexStream*>(stream)->sampleRate_.store(rate, std::memory_order_relaxed);
+  return 0;
+}
+
+int JackDuplexStream::onXrun(void* stream) {
+  static_cast<JackDuplexStream*>(stream)->xrun_.store(true, std::memory_order_relaxed);
+  return 0;
+}
+
+void JackDuplexStream::onPortRegistration(unsigned int /*port*/, int /*registered*/, void* stream) {
+  static_cast<JackDuplexStream*>(stream)->wakeWatcher();
+}
+
+void JackDuplexStream::onClientRegistration(const char* /*client*/, int /*registered*/, void* stream) {
+  static_cast<JackDuplexStream*>(stream)->wakeWatcher();
+}
+
+void JackDuplexStream::wakeWatcher() {
+  // Only notes it: asking the server about ports from its own notification would wait on itself.
+  auto& stream = *this;
+  {
+    const std::lock_guard<std::mutex> lock(stream.watchMutex_);
+    stream.portsChanged_ = true;
+  }
+  stream.watchWake_.notify_one();
+}
+
+void JackDuplexStream::onShutdown(void* stream) {
+  static_cast<JackDuplexStream*>(stream)->serverGone_.store(true, std::memory_order_release);
+}
+
+bool JackDuplexStream::devicePresent() const {
+  const auto enough = [this](const std::string& device, unsigned int channels, bool input) {
+    return channels == 0 || jackDevicePorts(client_, device, input).size() >= channels;
+  };
+  return enough(wiring_.inDevice, wiring_.inChannels, true) && enough(wiring_.outDevice, wiring_.outChannels, false);
+}
+
+void JackDuplexStream::watchDevice() {
+  std::unique_lock<std::mutex> lock(watchMutex_);
+  for (;;) {
+    // A notification can come before the server's port list shows the change, so the device is also
+    // looked at now and then without one.
+    watchWake_.wait_for(lock, kWatchInterval, [this] { return stopWatching_ || portsChanged_; });
+    if (stopWatching_) return;
+    portsChanged_ = false;
+    lock.unlock();
+    if (!serverGone()) {
+      const bool present = devicePresent();
+      if (deviceWired_ && !present) {
+        deviceWired_ = false;
+        deviceLeft_.store(true, std::memory_order_release);
+      } else if (!deviceWired_ && present && connectJackStream(client_, wiring_).empty()) {
+        deviceWired_ = true;
+        deviceBack_.store(true, std::memory_order_release);
+      }
+    }
+    lock.lock();
+  }
+}

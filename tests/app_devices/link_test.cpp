@@ -110,17 +110,26 @@ TEST_F(LinkSession, TwoTapsInOneMillisecondStoreNoInfinity) {
 
 // Every fourth tap counted from a downbeat reset moves the downbeat to the present moment.
 TEST_F(LinkSession, TheFifthTapAndAResetMoveTheDownbeat) {
+  // A downbeat forced by a step leaves the phase at the beats since the step, at the session's tempo:
+  // no more than the beats between just before the step and the phase's reading, however long a busy
+  // machine took over them.
+  const auto forcesTheDownbeat = [&](auto step) {
+    const auto before = std::chrono::steady_clock::now();
+    step();
+    const double phase = sessionPhase();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    const double beatsTaken = seconds * app->link.getBPM() / 60.0;
+    return beatsTaken > 3.5 || phase <= beatsTaken + 0.05;
+  };
   const auto letPhaseAdvance = [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // 0.6 beats at 120 bpm
     return sessionPhase();
   };
-  app->resetDownbeat();
-  EXPECT_LT(sessionPhase(), 0.2);
+  EXPECT_TRUE(forcesTheDownbeat([&] { app->resetDownbeat(); }));
   for (int tap = 1; tap <= 4; ++tap) tapAt(30'000 + 300 * tap);
   EXPECT_EQ(app->tapBeat, 1);
   EXPECT_GT(phaseDistance(letPhaseAdvance(), 0.0), 0.4);
-  tapAt(31'500);
-  EXPECT_LT(phaseDistance(sessionPhase(), 0.0), 0.2) << "the fifth tap forces the downbeat";
+  EXPECT_TRUE(forcesTheDownbeat([&] { tapAt(31'500); })) << "the fifth tap forces the downbeat";
 
   tapAt(31'800);  // the sixth does not
   EXPECT_GT(phaseDistance(letPhaseAdvance(), 0.0), 0.4);

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <utility>
 
+#include "audio_device_labels.h"
 #include "maxiSettings.h"
 #include "ofElapsedTime.h"
 #include "jackClientGate.h"
@@ -52,14 +53,14 @@ void ofApp::listAudioDevices() {
     }
     const size_t index = static_cast<size_t>(audioDeviceCount);
     if (index >= audioDeviceNames.size()) audioDeviceNames.resize(index + 1);
-    audioDeviceNames[index] = device.name;
+    audioDeviceNames[index] = audioDeviceLabel(audioDevices, device);
     ++audioDeviceCount;
   }
 }
 
 void ofApp::openAudioAtStartup() {
   // Matched in the list setup has just read: reading it again would cost the JACK server a client.
-  const std::vector<ofSoundDevice> candidates = ofMatchingSoundDevices(audioDevices, audioDeviceName);
+  const std::vector<ofSoundDevice> candidates = audioDevicesForName(audioDevices, audioDeviceName);
   std::cout << "Found audio device after settings load..." << audioDeviceName << std::endl;
   applyStreamRateAndBufferSize();
 
@@ -110,7 +111,7 @@ void ofApp::finishAudioAtStartup() {
 
 void ofApp::openAudioDevice() {
   if (audioOpeningAtStartup) finishAudioAtStartup();
-  const std::vector<ofSoundDevice> candidates = soundStream.getMatchingDevices(audioDeviceName);
+  const std::vector<ofSoundDevice> candidates = audioDevicesForName(soundStream.getDeviceList(), audioDeviceName);
   if (candidates.empty()) {
     std::cout << "Error opening audio device!" << std::endl;
     tellUser("The audio device \"" + audioDeviceName + "\" was not found.");

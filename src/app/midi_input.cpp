@@ -97,15 +97,23 @@ void ofApp::listMidiInputPorts() {
   for (const std::string& port : ports) ofLogNotice("MIDI input port") << "\"" << port << "\"";
 }
 
+// RtMidi gathers a system exclusive message until its end without a bound, so a sender that never
+// ends one would grow the program's memory for as long as it sends. The application reads channel
+// messages only: it takes none, and RtMidi keeps none. Timing and sensing still arrive.
+// Under JACK, RtMidi still holds back what follows such a message until an event ends with its end
+// byte.
+static void takeNoSystemExclusive(ofxMidiIn& input) { input.ignoreTypes(true, false, false); }
+
 void ofApp::openMidiInputAtStart() {
   publishMidiInputSettings();
   if (midiDeviceName == kNoPortChosen) {
     // Held open but not listened to: no message reaches the application until a port is chosen.
+    takeNoSystemExclusive(midiIn);
     midiIn.openPort(0u);
     return;
   }
   // Listening before the port connects, so that what a controller sends at once is not lost.
-  midiIn.ignoreTypes(false, false, false);
+  takeNoSystemExclusive(midiIn);
   midiIn.addListener(this);
   midiDeviceError = !midiIn.openPort(midiDeviceName);
 }
@@ -115,7 +123,7 @@ void ofApp::openMidiPort() {
   midiIn.closePort();
   // Listening before the port connects, as at start; also when it does not open, as the next opening
   // closes first.
-  midiIn.ignoreTypes(false, false, false);
+  takeNoSystemExclusive(midiIn);
   midiIn.addListener(this);
   midiDeviceError = !midiIn.openPort(midiDeviceName);
   if (midiDeviceError) tellUser("The MIDI port \"" + midiDeviceName + "\" would not open.");

@@ -156,7 +156,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   int windowTopY = 28;
 
   // ---------------------------------------------------------------------------------------------
-  // Audio devices and decoder set-up (audio_devices.cpp; the chosen pairs against the device in
+  // Audio devices and decoder set-up (audio_devices.cpp; audio_device_labels.cpp names the devices
+  // offered and finds the one a stored name means; the chosen pairs against the device in
   // chosen_channels.cpp, their rules in channel_pair.h). Main thread only, except where a member says
   // otherwise.
   void listAudioDevices();     // setup: the device list and the names the Audio tab offers

@@ -2,6 +2,7 @@
 
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -44,10 +45,13 @@ std::string connectPorts(jack_client_t* client, const std::string& from, const s
   }
 }
 
-std::string wireDirection(jack_client_t* client, const std::string& stream, const std::string& device,
+// The client's name in a port's full name: up to the first colon, as RtAudio reads it.
+std::string clientOf(const std::string& port) { return port.substr(0, port.find(':')); }
+
+std::string wireDirection(jack_client_t* client, const std::string& stream, const std::string& device, int run,
                           unsigned int channels, bool input) {
   if (channels == 0) return "";
-  const auto devicePorts = jackDevicePorts(client, device, input);
+  const auto devicePorts = jackDevicePorts(client, device, input, run);
   if (devicePorts.size() < channels) {
     return "\"" + device + "\" has " + std::to_string(devicePorts.size()) + (input ? " output" : " input") +
            " ports, " + std::to_string(channels) + " needed";
@@ -63,19 +67,45 @@ std::string wireDirection(jack_client_t* client, const std::string& stream, cons
 
 }  // namespace
 
-std::vector<std::string> portsOfClient(const std::vector<std::string>& ports, const std::string& client) {
+std::vector<std::string> portsOfClient(const std::vector<std::string>& ports, const std::string& client, int run) {
   const std::string prefix = client + ":";
   std::vector<std::string> own;
+  int runsSeen = 0;
+  bool inOwnRun = false;
   for (const std::string& port : ports) {
-    if (port.size() > prefix.size() && port.compare(0, prefix.size(), prefix) == 0) own.push_back(port);
+    const bool ownPort = port.size() > prefix.size() && port.compare(0, prefix.size(), prefix) == 0;
+    if (ownPort && !inOwnRun) ++runsSeen;
+    inOwnRun = ownPort;
+    if (ownPort && (run < 0 || runsSeen == run + 1)) own.push_back(port);
   }
   return own;
 }
 
-std::vector<std::string> jackDevicePorts(jack_client_t* client, const std::string& device, bool streamInput) {
+std::vector<JackPortRun> jackPortRuns(jack_client_t* client) {
+  std::vector<JackPortRun> runs;
+  for (const std::string& port : listPorts(client, 0)) {
+    const std::string name = clientOf(port);
+    if (runs.empty() || runs.back().client != name) runs.push_back({name, 0, 0});
+    const jack_port_t* handle = jack_port_by_name(client, port.c_str());
+    const int flags = handle ? jack_port_flags(handle) : 0;
+    if (flags & JackPortIsOutput) ++runs.back().outputs;
+    if (flags & JackPortIsInput) ++runs.back().inputs;
+  }
+  return runs;
+}
+
+std::vector<std::string> jackDevicePorts(jack_client_t* client, const std::string& device, bool streamInput, int run) {
   if (!client) return {};
   // The stream's inputs read what the device puts out, and its outputs feed the device's inputs.
-  return portsOfClient(listPorts(client, streamInput ? JackPortIsOutput : JackPortIsInput), device);
+  const auto directed = portsOfClient(listPorts(client, streamInput ? JackPortIsOutput : JackPortIsInput), device);
+  if (run < 0) return directed;
+  // Runs are counted over the ports of both directions, as RtAudio counts devices.
+  const auto inRun = portsOfClient(listPorts(client, 0), device, run);
+  std::vector<std::string> ports;
+  for (const std::string& port : directed) {
+    if (std::find(inRun.begin(), inRun.end(), port) != inRun.end()) ports.push_back(port);
+  }
+  return ports;
 }
 
 std::string unusedJackClientName(jack_client_t* client, const std::string& wanted) {
@@ -88,7 +118,9 @@ std::string unusedJackClientName(jack_client_t* client, const std::string& wante
 
 std::string connectJackStream(jack_client_t* client, const JackStreamWiring& wiring) {
   if (!client) return "no JACK server to connect the ports on";
-  std::string problem = wireDirection(client, wiring.stream, wiring.inDevice, wiring.inChannels, true);
-  if (problem.empty()) problem = wireDirection(client, wiring.stream, wiring.outDevice, wiring.outChannels, false);
+  std::string problem = wireDirection(client, wiring.stream, wiring.inDevice, wiring.inRun, wiring.inChannels, true);
+  if (problem.empty()) {
+    problem = wireDirection(client, wiring.stream, wiring.outDevice, wiring.outRun, wiring.outChannels, false);
+  }
   return problem;
 }

@@ -12,12 +12,26 @@
 
 typedef struct _jack_client jack_client_t;
 
-// The ports of `ports` that belong to `client`, in their order.
-std::vector<std::string> portsOfClient(const std::vector<std::string>& ports, const std::string& client);
+// The ports of `ports` that belong to `client`, in their order. With `run` 0 or more, only those of
+// that run of the client's ports (0 the first): a device is a run of one client's ports in the server's
+// order, as RtAudio numbers devices, and PipeWire shows two devices of one name (a card's sink and
+// source, two interfaces of one model) as one client whose ports come in runs apart.
+std::vector<std::string> portsOfClient(const std::vector<std::string>& ports, const std::string& client, int run = -1);
+
+// Each run of one client's audio ports in the server's order, as RtAudio counts devices: the client's
+// name and how many output and input ports the run has. `client` asks the server.
+struct JackPortRun {
+  std::string client;
+  unsigned int outputs = 0;
+  unsigned int inputs = 0;
+};
+std::vector<JackPortRun> jackPortRuns(jack_client_t* client);
 
 // The ports of `device` the stream's inputs read (its outputs) when `streamInput`, else the ports the
-// stream's outputs feed (its inputs), in the server's order; empty when no server answers.
-std::vector<std::string> jackDevicePorts(jack_client_t* client, const std::string& device, bool streamInput);
+// stream's outputs feed (its inputs), in the server's order; empty when no server answers. With `run` 0
+// or more, only those of that run of the device's ports (see portsOfClient).
+std::vector<std::string> jackDevicePorts(jack_client_t* client, const std::string& device, bool streamInput,
+                                         int run = -1);
 
 // `wanted`, or the first of "wanted-2", "wanted-3", ... that no client of the server has, asked through
 // `client`, so that a stream's ports have a name known before it opens.
@@ -29,6 +43,9 @@ struct JackStreamWiring {
   unsigned int inChannels = 0;
   std::string outDevice;  // empty with no output channels
   unsigned int outChannels = 0;
+  // Which of the devices of their name (see portsOfClient); -1 wires every run of the name.
+  int inRun = -1;
+  int outRun = -1;
 };
 
 // Connects the stream's "inport N" and "outport N" ports to the devices' ports through `client`, any

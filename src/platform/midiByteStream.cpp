@@ -56,8 +56,14 @@ MidiByteStream::Message MidiByteStream::take(unsigned char byte) {
     if (inSysex_ || dataBytes_ > 0 || gathering_.empty()) return {};
   } else if (inSysex_) {
     // Room is kept for the closing byte.
-    if (gathering_.size() + 1 < kMaxSysexBytes) gathering_.push_back(byte);
-    return {};
+    if (gathering_.size() + 1 < kMaxSysexBytes) {
+      gathering_.push_back(byte);
+      return {};
+    }
+    // With no status in force, the rest of it is dropped as data bytes without one.
+    inSysex_ = false;
+    gathering_.clear();
+    return {nullptr, 0, true};
   } else {
     if (gathering_.empty()) {
       if (runningStatus_ == 0) return {};  // a data byte with no status in force

@@ -13,12 +13,14 @@
 
 class MidiByteStream {
  public:
-  // System exclusive is kept up to this many bytes; its further data bytes are dropped.
+  // System exclusive is held back up to this many bytes, its end included. One that grows longer (a
+  // sender that never ends it) is dropped whole, and so are its further data bytes.
   static constexpr size_t kMaxSysexBytes = 1 << 16;
 
   struct Message {
     const unsigned char* data = nullptr;
-    size_t size = 0;  // 0: the byte completed no message
+    size_t size = 0;            // 0: the byte completed no message
+    bool sysexDropped = false;  // the byte made a system exclusive message too long: it was dropped
   };
 
   // Takes the next byte. Returns the message it completes, with its status byte written out; valid

@@ -101,6 +101,14 @@ std::vector<ofSoundDevice> ofMatchingSoundDevices(const std::vector<ofSoundDevic
   return matching;
 }
 
+int ofSameNameIndex(const std::vector<ofSoundDevice>& devices, const ofSoundDevice& device) {
+  int index = 0;
+  for (const ofSoundDevice& listed : devices) {
+    if (listed.name == device.name && listed.deviceID < device.deviceID) ++index;
+  }
+  return index;
+}
+
 bool ofSoundStream::setup(const ofSoundStreamSettings& settings) {
   awaitBackgroundSetup();
   closeOpen();
@@ -201,8 +209,13 @@ ofSoundStream::Opened ofSoundStream::openStream(const ofSoundStreamSettings& set
         ofLogNotice(kModule, "JACK runs at " + std::to_string(rate) + " Hz, so the stream does too (asked for " +
                                  std::to_string(settings.sampleRate) + " Hz)");
       }
-      const std::string problem = opened.jack->start(
-          {"", inDevice ? inDevice->name : "", inChannels, outDevice ? outDevice->name : "", outChannels});
+      // The first of a name is wired to the first of its ports, which are the first device's.
+      const auto runOf = [](const std::optional<ofSoundDevice>& device) {
+        return device && device->sameNameIndex > 0 ? device->sameNameIndex : -1;
+      };
+      const std::string problem = opened.jack->start({"", inDevice ? inDevice->name : "", inChannels,
+                                                      outDevice ? outDevice->name : "", outChannels, runOf(inDevice),
+                                                      runOf(outDevice)});
       if (!problem.empty()) return fail(problem);
       return opened;
     }

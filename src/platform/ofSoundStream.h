@@ -34,6 +34,9 @@ class ofSoundDevice {
   Api api = Api::UNSPECIFIED;  // a listed device always names its concrete interface, ALSA or JACK
   std::string name;
   int deviceID = -1;  // the interface's device number at the time of listing
+  // Which of the listed devices of its name this is (ofSameNameIndex): it tells the device apart from
+  // another of its name once the numbers have shifted.
+  int sameNameIndex = 0;
   unsigned int inputChannels = 0;
   unsigned int outputChannels = 0;
   bool isDefaultInput = false;
@@ -195,3 +198,9 @@ class ofSoundStream {
 std::vector<ofSoundDevice> ofMatchingSoundDevices(const std::vector<ofSoundDevice>& devices, const std::string& name,
                                                   unsigned int inChannels = UINT_MAX,
                                                   unsigned int outChannels = UINT_MAX);
+
+// Which of the devices of its name in `devices` the device is, in list order: 0 for the first. Systems
+// may list two devices of one name (two interfaces of one model, or under PipeWire a card's sink and
+// source); they are told apart by this.
+int ofSameNameIndex(const std::vector<ofSoundDevice>& devices, const ofSoundDevice& device);
+

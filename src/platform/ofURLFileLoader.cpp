@@ -161,6 +161,11 @@ ofHttpResponse ofURLFileLoader::fetch(const ofHttpRequest& request) {
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keepBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A name lookup runs on a resolver thread of libcurl's that nothing can interrupt, and by default
+  // ending the transfer waits for it: a name server that never answers would hold the request past its
+  // time limit and the program's quit for as long as the system's resolver retries. This leaves the
+  // thread to finish by itself, freeing only its own data, so the transfer ends at once.
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
 
   if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
     response.error = "libcurl could not start a transfer";

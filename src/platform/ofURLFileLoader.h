@@ -8,7 +8,8 @@
 // -1 and `error` saying why; an answer of the server gives its HTTP status and body.
 //
 // The worker never outlives its loader: destruction cancels the request that runs (at once, also while
-// a server keeps silent) and joins the worker. The worker only fetches; it never calls a listener or
+// a server or the name server keeps silent) and joins the worker. A name lookup left unfinished goes on
+// in libcurl's resolver thread, which then touches only its own data and ends by itself. The worker only fetches; it never calls a listener or
 // logs, so it touches nothing but the loader's own queues.
 
 #include <chrono>

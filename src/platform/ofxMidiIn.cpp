@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "ofLog.h"
 
@@ -80,6 +81,7 @@ void ofxMidiIn::onReceived(double /*timeStamp*/, std::vector<unsigned char>* mes
 void ofxMidiIn::deliverMessages() {
   std::vector<unsigned char> bytes;
   unsigned int breaksSeen = streamBreaks_.load();
+  unsigned int sysexDropped = 0;
   for (;;) {
     while (sem_wait(&wake_) != 0 && errno == EINTR) {
     }
@@ -92,11 +94,17 @@ void ofxMidiIn::deliverMessages() {
       }
       for (const unsigned char byte : bytes) {
         const MidiByteStream::Message whole = stream_.take(byte);
+        sysexDropped += whole.sysexDropped;
         if (whole.size == 0) continue;
         ofxMidiMessage message(whole.data, whole.size);
         std::lock_guard<std::mutex> lock(listenersMutex_);
         for (ofxMidiListener* listener : listeners_) listener->newMidiMessage(message);
       }
+    }
+    if (sysexDropped > 0) {
+      ofLogWarning(kModule, std::to_string(std::exchange(sysexDropped, 0)) +
+                                " system exclusive messages dropped: longer than " +
+                                std::to_string(MidiByteStream::kMaxSysexBytes) + " bytes");
     }
     if (const unsigned int dropped = dropped_.exchange(0, std::memory_order_relaxed)) {
       ofLogWarning(kModule,

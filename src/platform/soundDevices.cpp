@@ -1,9 +1,11 @@
 #include "soundDevices.h"
 
 #include <alsa/asoundlib.h>
+#include <jack/jack.h>
 
 #include <mutex>
 
+#include "jackConnections.h"
 #include "ofLog.h"
 
 namespace {
@@ -55,7 +57,33 @@ std::vector<ofSoundDevice> devicesOf(RtAudio& audio, unsigned int count, ofSound
   } catch (const RtAudioError& e) {
     listingFailed(e);
   }
+  for (ofSoundDevice& device : devices) device.sameNameIndex = ofSameNameIndex(devices, device);
   return devices;
+}
+
+bool namesRepeat(const std::vector<ofSoundDevice>& devices) {
+  for (const ofSoundDevice& device : devices) {
+    if (ofSameNameIndex(devices, device) > 0) return true;
+  }
+  return false;
+}
+
+// RtAudio gives every JACK device of a repeated name the ports of all of them: each gets the counts of
+// its own run of ports instead. A client for the question is opened only then.
+void countOwnPortsOfRepeatedNames(std::vector<ofSoundDevice>& devices) {
+  if (!namesRepeat(devices)) return;
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open("cutgraph-list", JackNoStartServer, &status);
+  if (!client) return;
+  const std::vector<JackPortRun> runs = jackPortRuns(client);
+  jack_client_close(client);
+  for (ofSoundDevice& device : devices) {
+    const size_t run = static_cast<size_t>(device.deviceID);
+    // The server's ports may have changed since RtAudio read them: only a run of the same name counts.
+    if (run >= runs.size() || runs[run].client != device.name) continue;
+    device.inputChannels = runs[run].outputs;
+    device.outputChannels = runs[run].inputs;
+  }
 }
 
 }  // namespace
@@ -89,7 +117,11 @@ std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
       // JACK's own count says whether a server runs, so no client is opened only to ask (each costs a
       // connection to the server).
       const unsigned int count = jack.getDeviceCount();
-      if (count > 0 || !eitherInterface) return devicesOf(jack, count, ofSoundDevice::Api::JACK, false);
+      if (count > 0 || !eitherInterface) {
+        std::vector<ofSoundDevice> devices = devicesOf(jack, count, ofSoundDevice::Api::JACK, false);
+        countOwnPortsOfRepeatedNames(devices);
+        return devices;
+      }
     } catch (const RtAudioError& e) {
       if (!eitherInterface) return listingFailed(e);
     }
@@ -107,6 +139,9 @@ std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
 std::optional<ofSoundDevice> findSoundDevice(const std::vector<ofSoundDevice>& devices, const ofSoundDevice& wanted) {
   for (const ofSoundDevice& device : devices) {
     if (device.deviceID == wanted.deviceID && device.name == wanted.name) return device;
+  }
+  for (const ofSoundDevice& device : devices) {
+    if (device.name == wanted.name && device.sameNameIndex == wanted.sameNameIndex) return device;
   }
   for (const ofSoundDevice& device : devices) {
     if (device.name == wanted.name) return device;

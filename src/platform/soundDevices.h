@@ -28,5 +28,5 @@ RtAudio::Api toRtAudioApi(ofSoundDevice::Api concreteApi);
 std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api);
 
 // The device of `devices` that `wanted` names: the one with its number if the name still agrees, else
-// the first of that name.
+// the one at its place among the devices of its name, else the first of that name.
 std::optional<ofSoundDevice> findSoundDevice(const std::vector<ofSoundDevice>& devices, const ofSoundDevice& wanted);

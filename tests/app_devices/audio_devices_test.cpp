@@ -336,6 +336,41 @@ TEST_F(AudioDevices, ServerThatStopsIsToldKeepsTheHistoryAndTheStreamComesBackWi
   EXPECT_TRUE(app->audioOpenProblem.empty());
 }
 
+// Only inside tests/support/pipewire-session under pw-jack, where its ctest entry runs it: the session's
+// two devices that JACK clients see under one name, "twin".
+class PipeWireDevices : public AudioDevices {};
+
+TEST_F(PipeWireDevices, TwoDevicesOfOneNameAreOfferedApartAndTheChosenOneOpensNowAndAtTheNextStart) {
+  if (!getenv("CUTGRAPH_PIPEWIRE_TWINS")) GTEST_SKIP() << "not under tests/support/pipewire-session with twins";
+  ASSERT_TRUE(waitUntil([] {
+    const auto listed = ofSoundStream().getDeviceList();
+    return std::count_if(listed.begin(), listed.end(), [](const ofSoundDevice& d) { return d.name == "twin"; }) == 2;
+  }));
+  makeApp("twin");
+  openAtStartup();
+  const std::vector<std::string> offered(app->audioDeviceNames.begin(),
+                                         app->audioDeviceNames.begin() + app->audioDeviceCount);
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), "twin"), 1);
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), "twin (2)"), 1);
+  EXPECT_EQ(app->inputChannelCount, 2) << "the first of the name";
+
+  // The Audio tab's row "twin (2)": the second, of three channels, opens; that name is what a save
+  // stores, and the next start opens the same device by it.
+  app->audioDeviceName = "twin (2)";
+  openChosen();
+  EXPECT_TRUE(app->soundStream.isOpen());
+  EXPECT_EQ(app->inputChannelCount, 3);
+  ASSERT_TRUE(waitUntil([&] { return app->buffers > 5; }));
+  EXPECT_EQ(app->lastChannels, 3);
+
+  app.reset();
+  makeApp("twin (2)");
+  openAtStartup();
+  EXPECT_FALSE(app->audioDeviceError);
+  EXPECT_TRUE(app->soundStream.isOpen());
+  EXPECT_EQ(app->inputChannelCount, 3);
+}
+
 // The listing counts a look-alike's ports as the device's ("system" 4 in, 4 out beside "system-usb");
 // the opening at start-up finds only the device's own and says so.
 TEST_F(AudioDevices, ALookAlikeBesideTheDeviceMakesTheOpeningAtStartUpFailWithItsReason) {

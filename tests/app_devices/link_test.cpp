@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app_fixture.h"
+#include "temporary_folder.h"
 #include "ofElapsedTime.h"
 #include "ofEvents.h"
 #include "ofxAbletonLink.h"
@@ -110,20 +111,29 @@ TEST_F(LinkSession, TwoTapsInOneMillisecondStoreNoInfinity) {
 
 // Every fourth tap counted from a downbeat reset moves the downbeat to the present moment.
 TEST_F(LinkSession, TheFifthTapAndAResetMoveTheDownbeat) {
-  const auto letPhaseAdvance = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // 0.6 beats at 120 bpm
-    return sessionPhase();
+  // A downbeat forced by a step leaves the phase at the beats since the step, at the session's tempo:
+  // no more than the beats between just before the step and the phase's reading, however long a busy
+  // machine took over them.
+  const auto forcesTheDownbeat = [&](auto step) {
+    const auto before = std::chrono::steady_clock::now();
+    step();
+    const double phase = sessionPhase();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    const double beatsTaken = seconds * app->link.getBPM() / 60.0;
+    return beatsTaken > 3.5 || phase <= beatsTaken + 0.05;
   };
-  app->resetDownbeat();
-  EXPECT_LT(sessionPhase(), 0.2);
+  // So that a forced downbeat shows as a jump back to the bar's start.
+  const auto phaseMovesAwayFromTheDownbeat = [&] {
+    return eventually([&] { return phaseDistance(sessionPhase(), 0.0) > 0.4; });
+  };
+  EXPECT_TRUE(forcesTheDownbeat([&] { app->resetDownbeat(); }));
   for (int tap = 1; tap <= 4; ++tap) tapAt(30'000 + 300 * tap);
   EXPECT_EQ(app->tapBeat, 1);
-  EXPECT_GT(phaseDistance(letPhaseAdvance(), 0.0), 0.4);
-  tapAt(31'500);
-  EXPECT_LT(phaseDistance(sessionPhase(), 0.0), 0.2) << "the fifth tap forces the downbeat";
+  ASSERT_TRUE(phaseMovesAwayFromTheDownbeat());
+  EXPECT_TRUE(forcesTheDownbeat([&] { tapAt(31'500); })) << "the fifth tap forces the downbeat";
 
   tapAt(31'800);  // the sixth does not
-  EXPECT_GT(phaseDistance(letPhaseAdvance(), 0.0), 0.4);
+  ASSERT_TRUE(phaseMovesAwayFromTheDownbeat());
   app->resetDownbeat();  // in the middle of the run: the next tap forces it again
   EXPECT_EQ(app->tapBeat, 1);
 }
@@ -172,20 +182,12 @@ TEST_F(LinkSession, APeerAgreesOnTempoAndPhase) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - resetAt).count() * 125.0 / 60.0;
   EXPECT_LT(phaseDistance(peerPhase, beatsSinceReset), 0.3) << "the peer's bar starts where ours was reset";
 
-  testing::internal::CaptureStdout();
-  peer.setBPM(112.5);
-  const bool heard = eventually([&] { return std::fabs(app->link.getBPM() - 112.5) < 1e-3; });
   // The notice comes from Link's thread, after the tempo has changed: read the output until it shows.
-  std::string log;
-  const bool told = eventually([&] {
-    log += testing::internal::GetCapturedStdout();
-    if (log.find("[notice ] bpmChanged: 112.5\n") != std::string::npos) return true;
-    testing::internal::CaptureStdout();
-    return false;
-  });
-  if (!told) log += testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(heard);
-  EXPECT_THAT(log, HasSubstr("[notice ] bpmChanged: 112.5\n"));
+  const StdoutRecording output;
+  peer.setBPM(112.5);
+  EXPECT_TRUE(eventually([&] { return std::fabs(app->link.getBPM() - 112.5) < 1e-3; }));
+  EXPECT_TRUE(eventually([&] { return output.text().find("[notice ] bpmChanged: 112.5\n") != std::string::npos; }))
+      << output.text();
 }
 
 // A peer that sets absurd tempos, and one that changes tempo a thousand times a second: the session's

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -206,6 +210,37 @@ TEST_F(MidiInputOnJack, AFloodOfControlChangesLeavesOnlyTheCrossfaderAndJogWheel
   EXPECT_EQ(app->jogPosition, 1.0 + kMillis) << "every tick counts once";
 }
 
+// Resident memory of this process, in bytes.
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(MidiInputOnJack, AnUnterminatedSystemExclusiveFloodHoldsNoMemory) {
+  // A system exclusive message begun and not ended for 6 MB of its data bytes, 2000 an event; then its
+  // end, and the crossfader closed and opened.
+  const std::string data(4000, '1');
+  MessageRecorder recorder;
+  app->midiIn.addListener(&recorder);
+  auto sender = startSender({"0=F0" + data, "1=" + data + "*3000", "3100=F7", "3200=B20800", "3300=B2087F"});
+  const size_t residentBefore = residentBytes();
+  app->midiDeviceName = kSenderPort;
+  app->openMidiInputAtStart();
+  ASSERT_FALSE(app->midiDeviceError);
+  EXPECT_TRUE(waitUntil([&] { return recorder.messages().size() >= 2; }, std::chrono::seconds(30)));
+  const size_t residentAfter = residentBytes();
+  EXPECT_EQ(sender->wait(std::chrono::seconds(10)), 0) << "the sender did not deliver its events";
+  app->midiIn.removeListener(&recorder);
+
+  EXPECT_EQ(recorder.messages(), (std::vector<Bytes>{{0xB2, 8, 0}, {0xB2, 8, 127}}));
+  EXPECT_EQ(app->crossfaderState.load(), 127);
+  std::cout << "resident memory grew by " << (residentAfter - std::min(residentAfter, residentBefore)) / 1024
+            << " KiB during the flood\n";
+  EXPECT_LT(residentAfter, residentBefore + (size_t{2} << 20)) << "the flood's bytes were kept";
+}
+
 TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
   // The crossfader is channel 3's controller 8, the jog wheel channel 1's controller 34 (0x22).
   Bytes kilobyteSysex(1024, 0x55);
@@ -217,16 +252,18 @@ TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
   };
   const Sent sent[] = {
       {"50", "B2087F"},
-      {"60", "F07E0109F7"},            // system exclusive, short
+      {"60", "F07E0109F7"},            // system exclusive, short, which the application takes none of
       {"70", hexOf(kilobyteSysex)},    // and long
       {"80", "B20800087F0800"},        // running status within an event
       {"90", "087F"},                  // and across events
       {"100", "F8"},                   // clock
       {"110", "B2F808F800"},           // clocks between the bytes of a control change
-      {"120", "F0010203"},             // system exclusive over three events, a clock between
+      {"120", "F0010203"},             // system exclusive over three events: RtMidi also holds back the
+                                       // clock between
       {"125", "F8"},
       {"130", "0405F7"},
-      {"140", "087F"},                 // data bytes with no status in force: no message
+      {"140", "087F"},                 // the system exclusive never reached the application, so the
+                                       // running status of 110 is still in force
       {"150", "92087F820800"},         // note on and off on the crossfader's channel
       {"160", "B3087FB2097F"},         // another channel, another controller
       {"170", "B2087F"},
@@ -238,13 +275,11 @@ TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
   };
   const std::vector<Bytes> expected = {
       {0xB2, 8, 127},
-      {0xF0, 0x7E, 1, 9, 0xF7},
-      kilobyteSysex,
       {0xB2, 8, 0}, {0xB2, 8, 127}, {0xB2, 8, 0},
       {0xB2, 8, 127},
       {0xF8},
       {0xF8}, {0xF8}, {0xB2, 8, 0},
-      {0xF8}, {0xF0, 1, 2, 3, 4, 5, 0xF7},
+      {0xB2, 8, 127},
       {0x92, 8, 127}, {0x82, 8, 0},
       {0xB3, 8, 127}, {0xB2, 9, 127},
       {0xB2, 8, 127},

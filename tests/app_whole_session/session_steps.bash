@@ -88,15 +88,19 @@ start_program() {
   wait_for logged "main screen shown" 1 || fail "the click did not leave the splash"
 }
 
-# File > Quit Cutgraph; the program ends by itself with status 0. quit_seconds: from the click on the
-# menu item to the end.
+# File > Quit Cutgraph; the program ends by itself with status 0. quit_seconds: from the first click on
+# the menu item to the end. A busy machine may not have drawn the menu by the time its item is clicked:
+# the click then meets the curve and is tried again, after a few seconds in which the program did not end.
 quit_program() {
-  local begin
-  click 232 37
-  xdotool mousemove 255 99
-  sleep 0.15
-  begin=$(date +%s.%N)
-  xdotool click 1
+  local begin= attempt
+  for ((attempt = 0; attempt < 4; attempt++)); do
+    click 232 37
+    xdotool mousemove 255 99
+    sleep 0.15
+    [ -n "$begin" ] || begin=$(date +%s.%N)
+    xdotool click 1
+    CUTGRAPH_HANG_SECONDS=5 wait_for bash -c "! kill -0 $app_pid" && break
+  done
   wait_for bash -c "! kill -0 $app_pid" || fail "Quit Cutgraph did not end the program"
   quit_seconds=$(awk -v a="$begin" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   wait "$app_pid" || fail "the program exited with status $?"

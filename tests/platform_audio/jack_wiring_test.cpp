@@ -72,6 +72,14 @@ TEST(JackPortsOfClient, TakesOnlyTheExactClientsPorts) {
   EXPECT_EQ(portsOfClient(ports, "syst"), Ports{});
   EXPECT_EQ(portsOfClient(ports, "sys.*"), Ports{});
   EXPECT_EQ(portsOfClient(ports, ""), Ports{});
+
+  // Two devices of one name, apart in the server's order: each run is one of them.
+  const Ports twins = {"twin:capture_FL", "twin:playback_FL", "other:capture_1", "twin:capture_FL-7",
+                       "twin:capture_FC", "twin-b:capture_1"};
+  EXPECT_EQ(portsOfClient(twins, "twin", 0), (Ports{"twin:capture_FL", "twin:playback_FL"}));
+  EXPECT_EQ(portsOfClient(twins, "twin", 1), (Ports{"twin:capture_FL-7", "twin:capture_FC"}));
+  EXPECT_EQ(portsOfClient(twins, "twin", 2), Ports{});
+  EXPECT_EQ(portsOfClient(twins, "twin").size(), 4u);
 }
 
 class JackWiring : public OnJackServer {};
@@ -182,6 +190,50 @@ TEST(PipeWireWiring, EachDeviceIsWiredToItsOwnPortsNotToTheStreamOrAnotherDevice
   expectWiredTo("mixer", {"mixer:capture_FL", "mixer:capture_FR"}, {"mixer:playback_FL", "mixer:playback_FR"});
   expectWiredTo("null-source", {"null-source:capture_FL", "null-source:capture_FR"},
                 {"null-source:input_FL", "null-source:input_FR"});
+}
+
+// The session's two nodes that a JACK client sees under one name, "twin", with another node between.
+TEST(PipeWireWiring, TwoDevicesOfOneNameAreListedWithTheirOwnPortsAndEachOpensItself) {
+  if (!getenv("CUTGRAPH_PIPEWIRE_TWINS")) GTEST_SKIP() << "not under tests/support/pipewire-session with twins";
+  std::vector<ofSoundDevice> twins;
+  ASSERT_TRUE(waitUntil([&] {
+    twins.clear();
+    for (const ofSoundDevice& device : ofSoundStream().getDeviceList(ofSoundDevice::Api::JACK)) {
+      if (device.name == "twin") twins.push_back(device);
+    }
+    return twins.size() == 2 && twins[1].inputChannels == 3;
+  })) << "the two devices named twin were not listed apart";
+  EXPECT_EQ(twins[0].inputChannels, 2u);
+  EXPECT_EQ(twins[0].outputChannels, 2u);
+  EXPECT_EQ(twins[1].outputChannels, 3u);
+
+  for (size_t which = 0; which < twins.size(); ++which) {
+    const ofSoundDevice& device = twins[which];
+    ofSoundStreamSettings settings;
+    settings.setInDevice(device);
+    settings.setOutDevice(device);
+    settings.numInputChannels = device.inputChannels;
+    settings.numOutputChannels = device.outputChannels;
+    ofSoundStream stream;
+    ASSERT_TRUE(stream.setup(settings)) << which;
+    // Closed before the stream, as PipeWire's JACK library wants its clients closed in turn.
+    const JackClient probe = openClient("wiring-probe");
+    ASSERT_TRUE(probe);
+    Ports read;
+    for (unsigned int i = 0; i < device.inputChannels; ++i) {
+      const Ports connections = connectionsOf(probe.get(), "cutgraph:inport " + std::to_string(i));
+      ASSERT_EQ(connections.size(), 1u) << which << " input " << i;
+      read.push_back(connections[0]);
+    }
+    // The first node's ports keep their plain names; the second's share them, numbered, and add FC.
+    if (which == 0) {
+      EXPECT_EQ(read, (Ports{"twin:capture_FL", "twin:capture_FR"}));
+    } else {
+      EXPECT_EQ(read[0].rfind("twin:capture_FL-", 0), 0u) << read[0];
+      EXPECT_EQ(read[1].rfind("twin:capture_FR-", 0), 0u) << read[1];
+      EXPECT_EQ(read[2], "twin:capture_FC");
+    }
+  }
 }
 
 }  // namespace

@@ -127,20 +127,28 @@ TEST(MidiByteStream, FramesEveryKindOfStatusByItsDataLength) {
   }
 }
 
-TEST(MidiByteStream, KeepsLongSystemExclusiveWithinItsBoundAndStartsAfreshOnReset) {
+TEST(MidiByteStream, DropsSystemExclusiveBeyondItsBoundOnceAndStartsAfreshOnReset) {
   MidiByteStream stream;
-  Bytes kilobyte(1024, 0x55);
-  kilobyte.front() = 0xF0;
-  kilobyte.back() = 0xF7;
-  EXPECT_EQ(messagesOf(stream, kilobyte), std::vector<Bytes>{kilobyte});
+  Bytes longest(MidiByteStream::kMaxSysexBytes, 0x55);
+  longest.front() = 0xF0;
+  longest.back() = 0xF7;
+  EXPECT_EQ(messagesOf(stream, longest), std::vector<Bytes>{longest});
 
-  Bytes endless(3 * MidiByteStream::kMaxSysexBytes, 0x11);
-  endless.front() = 0xF0;
-  endless.push_back(0xF7);
-  const std::vector<Bytes> cut = messagesOf(stream, endless);
-  ASSERT_EQ(cut.size(), 1u);
-  EXPECT_EQ(cut[0].size(), MidiByteStream::kMaxSysexBytes);
-  EXPECT_EQ(cut[0].back(), 0xF7);
+  // One byte more, ended or never: dropped, said once, and what follows comes through.
+  for (const Bytes& after : {Bytes{0xF7, 0xB2, 8, 1}, Bytes{0xB2, 8, 1}}) {
+    Bytes tooLong = {0xF0};
+    tooLong.resize(3 * MidiByteStream::kMaxSysexBytes, 0x11);
+    for (const unsigned char byte : after) tooLong.push_back(byte);
+    int drops = 0;
+    std::vector<Bytes> messages;
+    for (const unsigned char byte : tooLong) {
+      const MidiByteStream::Message whole = stream.take(byte);
+      drops += whole.sysexDropped;
+      if (whole.size > 0) messages.emplace_back(whole.data, whole.data + whole.size);
+    }
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(messages, (std::vector<Bytes>{{0xB2, 8, 1}}));
+  }
 
   EXPECT_EQ(messagesOf(stream, {0xB2, 8, 1, 8}), (std::vector<Bytes>{{0xB2, 8, 1}}));
   stream.reset();

@@ -4,7 +4,8 @@
 //
 // EVENT is MS:CHANNEL:CONTROLLER:VALUE, a control change on CHANNEL (1 to 16) sent MS milliseconds
 // after the port was first connected, or MS=HEX, one event of the bytes HEX gives (two hexadecimal
-// digits a byte), whatever they are: odd bytes a misbehaving sender writes. The client (CLIENT, default "midisend", on SERVER, default
+// digits a byte), whatever they are: odd bytes a misbehaving sender writes. MS=HEX*COUNT sends COUNT
+// such events, one a millisecond from MS on: a flood. The client (CLIENT, default "midisend", on SERVER, default
 // JACK_DEFAULT_SERVER's) has one port, "out". With -c PORT it connects that port to PORT itself;
 // otherwise it waits for a reader to connect, at most SECONDS (default 10). Exits 0 once every event
 // has gone out, 1 on a failure, 2 when nothing connected in time.
@@ -72,27 +73,41 @@ int process(jack_nframes_t nframes, void* arg) {
   return 0;
 }
 
-bool parseRawEvent(const char* text, jack_nframes_t rate, Event& event) {
+jack_nframes_t frameAt(unsigned ms, jack_nframes_t rate) {
+  return static_cast<jack_nframes_t>(static_cast<unsigned long long>(ms) * rate / 1000);
+}
+
+bool parseRawEvents(const char* text, jack_nframes_t rate, std::vector<Event>& events) {
   unsigned ms = 0;
   int hexStart = 0;
   if (std::sscanf(text, "%u=%n", &ms, &hexStart) != 1 || hexStart == 0) return false;
   const char* hex = text + hexStart;
-  const size_t digits = std::strlen(hex);
+  const size_t digits = std::strcspn(hex, "*");
+  unsigned count = 1;
+  if (hex[digits] == '*') {
+    char end = 0;
+    if (std::sscanf(hex + digits + 1, "%u%c", &count, &end) != 1 || count == 0) return false;
+  }
   if (digits == 0 || digits % 2 != 0 || std::strspn(hex, "0123456789abcdefABCDEF") != digits) return false;
+  Event event;
   for (size_t i = 0; i < digits; i += 2) {
     const char pair[3] = {hex[i], hex[i + 1], 0};
     event.bytes.push_back(static_cast<unsigned char>(std::strtoul(pair, nullptr, 16)));
   }
-  event.frame = static_cast<jack_nframes_t>(static_cast<unsigned long long>(ms) * rate / 1000);
+  for (unsigned i = 0; i < count; ++i) {
+    event.frame = frameAt(ms + i, rate);
+    events.push_back(event);
+  }
   return true;
 }
 
-bool parseEvent(const char* text, jack_nframes_t rate, Event& event) {
+bool parseEvents(const char* text, jack_nframes_t rate, std::vector<Event>& events) {
   if (std::strchr(text, '=')) {
-    if (parseRawEvent(text, rate, event)) return true;
-    std::fprintf(stderr, "jack-midi-send: not an event MS=HEX: %s\n", text);
+    if (parseRawEvents(text, rate, events)) return true;
+    std::fprintf(stderr, "jack-midi-send: not an event MS=HEX or MS=HEX*COUNT: %s\n", text);
     return false;
   }
+  Event event;
   unsigned ms = 0, channel = 0, controller = 0, value = 0;
   char end = 0;
   if (std::sscanf(text, "%u:%u:%u:%u%c", &ms, &channel, &controller, &value, &end) != 4 || channel < 1 ||
@@ -100,9 +115,10 @@ bool parseEvent(const char* text, jack_nframes_t rate, Event& event) {
     std::fprintf(stderr, "jack-midi-send: not an event MS:CHANNEL:CONTROLLER:VALUE: %s\n", text);
     return false;
   }
-  event.frame = static_cast<jack_nframes_t>(static_cast<unsigned long long>(ms) * rate / 1000);
+  event.frame = frameAt(ms, rate);
   event.bytes = {static_cast<unsigned char>(0xB0 | (channel - 1)), static_cast<unsigned char>(controller),
                  static_cast<unsigned char>(value)};
+  events.push_back(event);
   return true;
 }
 
@@ -129,11 +145,7 @@ int main(int argc, char** argv) {
   sender.client = openJackClient(clientName, server);
   if (!sender.client) return 1;
   bool ok = true;
-  for (int i = optind; ok && i < argc; ++i) {
-    Event event;
-    ok = parseEvent(argv[i], jack_get_sample_rate(sender.client), event);
-    sender.events.push_back(event);
-  }
+  for (int i = optind; ok && i < argc; ++i) ok = parseEvents(argv[i], jack_get_sample_rate(sender.client), sender.events);
   std::stable_sort(sender.events.begin(), sender.events.end(),
                    [](const Event& a, const Event& b) { return a.frame < b.frame; });
   ok = ok && jack_set_process_callback(sender.client, process, &sender) == 0 && jack_activate(sender.client) == 0;

@@ -1,11 +1,15 @@
 #include "temporary_folder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -49,4 +53,22 @@ ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name
 ScopedEnvironment::~ScopedEnvironment() {
   if (hadValue_) setenv(name_.c_str(), oldValue_.c_str(), 1);
   else unsetenv(name_.c_str());
+}
+
+StdoutRecording::StdoutRecording() : savedStdout_(dup(STDOUT_FILENO)) {
+  std::fflush(stdout);
+  const int file = open(folder_.file("stdout").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (savedStdout_ < 0 || file < 0 || dup2(file, STDOUT_FILENO) < 0) throw std::runtime_error("cannot record stdout");
+  close(file);
+}
+
+StdoutRecording::~StdoutRecording() {
+  std::fflush(stdout);
+  dup2(savedStdout_, STDOUT_FILENO);
+  close(savedStdout_);
+}
+
+std::string StdoutRecording::text() const {
+  std::fflush(stdout);
+  return readText(folder_.file("stdout"));
 }

@@ -36,3 +36,19 @@ class ScopedEnvironment {
   bool hadValue_;
   std::string oldValue_;
 };
+
+// Standard output sent to a file for the life of the object, readable while it records, so a test can
+// wait for a line another thread logs without a moment in which that line escapes the recording.
+class StdoutRecording {
+ public:
+  StdoutRecording();
+  ~StdoutRecording();  // standard output goes where it went before
+  StdoutRecording(const StdoutRecording&) = delete;
+  StdoutRecording& operator=(const StdoutRecording&) = delete;
+
+  std::string text() const;  // everything written since the recording began
+
+ private:
+  TemporaryFolder folder_;
+  int savedStdout_;
+};

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "interface_fonts.h"
-#include "jackClientGate.h"
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "ofDataPath.h"
@@ -88,8 +87,6 @@ void ofApp::startReadingAhead() {
   std::promise<std::vector<ofSoundDevice>> listing;
   audioDevicesListedAhead = listing.get_future();
   std::thread([listing = std::move(listing)]() mutable {
-    // The listing opens and closes JACK clients of its own, one at a time with the MIDI clients'.
-    const std::lock_guard<std::timed_mutex> gate(jackClientGate());
     listing.set_value(listSoundDevices(ofSoundDevice::Api::DEFAULT));
   }).detach();
   startupFilesAhead = std::async(std::launch::async, &ofApp::readStartupFiles);

@@ -17,6 +17,10 @@ std::timed_mutex& jackClientGate() {
   return gate;
 }
 
+std::unique_lock<std::timed_mutex> holdJackClientGate() {
+  return std::unique_lock<std::timed_mutex>(jackClientGate(), kJackGateWait);
+}
+
 JackClosingWholeClient::JackClosingWholeClient() { ++closingWholeClients; }
 JackClosingWholeClient::~JackClosingWholeClient() { --closingWholeClients; }
 

@@ -3,9 +3,10 @@
 //
 // libjack is not safe for clients of one process opened and closed at the same time on several threads:
 // ThreadSanitizer sees races inside it, and a server that goes away meanwhile crashes it. So every
-// opening and closing of a JACK client in this program (MIDI clients, the sound stream's, probes) holds
-// jackClientGate(). A thread that may not wait long (the main thread) takes it with try_lock_for; the
-// holder may wait on a server that stopped answering for as long as the server is stopped.
+// opening and closing of a JACK client in this program (MIDI clients, the sound stream's, the device
+// listing and probes) holds jackClientGate(), never on the audio thread. The holder may wait on a server
+// that stopped answering for as long as the server is stopped, so a taker that may not wait that long
+// (anything the main thread calls) takes it through holdJackClientGate.
 //
 // Closing a client with a port: unregistering the port while the client is active races libjack's own
 // notification thread, which walks the client's port list to tell it of latency changes, and crashes
@@ -23,6 +24,13 @@ std::timed_mutex& jackClientGate();
 
 // How long the main thread waits for an answer from a JACK server before it goes on without one.
 constexpr std::chrono::milliseconds kJackAnswerWait{1000};
+// How long a taker waits for the gate: far beyond what opening or closing takes on a server that
+// answers, even a loaded one, so only a holder stuck on a stopped server makes it run out.
+constexpr std::chrono::milliseconds kJackGateWait{5000};
+
+// Any thread but the audio thread. The gate, held; not held (owns_lock() false) when it did not come
+// free within kJackGateWait, and the caller then goes on as if the server had not answered.
+std::unique_lock<std::timed_mutex> holdJackClientGate();
 
 class JackClosingWholeClient {
  public:

@@ -10,7 +10,7 @@
 #include "audio_device_labels.h"
 #include "maxiSettings.h"
 #include "ofElapsedTime.h"
-#include "jackClientGate.h"
+#include "jackAnswerWait.h"
 #include "ofApp.h"
 #include "ofLog.h"
 #include "settings_numbers.h"
@@ -34,10 +34,11 @@ unsigned int decoderFramesFor(unsigned int frames) {
 void ofApp::listAudioDevices() {
   if (!audioDevicesListedAhead.valid()) {
     audioDevices = soundStream.getDeviceList();
-  } else if (audioDevicesListedAhead.wait_for(kJackAnswerWait) == std::future_status::ready) {
+  } else if (audioDevicesListedAhead.wait_for(jackAnswerWait()) == std::future_status::ready) {
     audioDevices = audioDevicesListedAhead.get();
   } else {
     // A server that does not answer leaves the list empty, not the window blank.
+    audioDevicesListing->overdue();
     audioDevicesListedAhead = {};
     audioDevices.clear();
   }

@@ -33,6 +33,7 @@
 #include "history_ring.h"
 #include "history_snapshot.h"
 #include "interface_fonts.h"
+#include "jackAnswerWait.h"
 #include "midi_message_ring.h"
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
@@ -191,8 +192,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ofSoundStreamSettings streamSettings;
   bool streamNeedsSetup = true;
   // The device list read ahead (startReadingAhead), for listAudioDevices to take; the thread that
-  // reads it touches nothing of the application.
+  // reads it touches nothing of the application, and shares only the question (jackAnswerWait.h),
+  // which guards itself.
   std::future<std::vector<ofSoundDevice>> audioDevicesListedAhead;
+  std::shared_ptr<JackQuestion> audioDevicesListing;
   std::vector<ofSoundDevice> audioDevices;
   bool audioOpeningAtStartup = false;  // openAudioAtStartup's stream opening has not been finished
   // Grows past 20 names when the system has more devices, so every device can be chosen.

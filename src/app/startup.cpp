@@ -86,8 +86,10 @@ void ofApp::startReadingAhead() {
   // thread, not the quit (setup waits for the list only so long).
   std::promise<std::vector<ofSoundDevice>> listing;
   audioDevicesListedAhead = listing.get_future();
-  std::thread([listing = std::move(listing)]() mutable {
+  audioDevicesListing = std::make_shared<JackQuestion>();
+  std::thread([listing = std::move(listing), question = audioDevicesListing]() mutable {
     listing.set_value(listSoundDevices(ofSoundDevice::Api::DEFAULT));
+    question->ended();
   }).detach();
   startupFilesAhead = std::async(std::launch::async, &ofApp::readStartupFiles);
 }

@@ -18,7 +18,7 @@ std::timed_mutex& jackClientGate() {
 }
 
 std::unique_lock<std::timed_mutex> holdJackClientGate() {
-  return std::unique_lock<std::timed_mutex>(jackClientGate(), kJackGateWait);
+  return std::unique_lock<std::timed_mutex>(jackClientGate(), jackAnswerWait(kJackGateWait));
 }
 
 JackClosingWholeClient::JackClosingWholeClient() { ++closingWholeClients; }

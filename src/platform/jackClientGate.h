@@ -20,16 +20,17 @@
 #include <chrono>
 #include <mutex>
 
+#include "jackAnswerWait.h"
+
 std::timed_mutex& jackClientGate();
 
-// How long the main thread waits for an answer from a JACK server before it goes on without one.
-constexpr std::chrono::milliseconds kJackAnswerWait{1000};
 // How long a taker waits for the gate: far beyond what opening or closing takes on a server that
 // answers, even a loaded one, so only a holder stuck on a stopped server makes it run out.
 constexpr std::chrono::milliseconds kJackGateWait{5000};
 
 // Any thread but the audio thread. The gate, held; not held (owns_lock() false) when it did not come
-// free within kJackGateWait, and the caller then goes on as if the server had not answered.
+// free within jackAnswerWait(kJackGateWait), and the caller then goes on as if the server had not
+// answered.
 std::unique_lock<std::timed_mutex> holdJackClientGate();
 
 class JackClosingWholeClient {

@@ -75,13 +75,21 @@ MidiPort::State::~State() { letGo(*this); }
 template <class Result, class Ask>
 std::optional<Result> MidiPort::answer(Ask ask, std::chrono::milliseconds wait) {
   auto result = std::make_shared<Result>();
-  auto job = [state = state_, result, ask, letGoFirst = letGoPending_] {
+  auto question = std::make_shared<JackQuestion>();
+  auto job = [state = state_, result, ask, letGoFirst = letGoPending_, question] {
     if (letGoFirst) letGo(*state);
     *result = ask(*state);
+    question->ended();
   };
-  const BoundedWorker::Outcome outcome = worker_.run(job, BoundedWorker::Clock::now() + wait);
+  const BoundedWorker::Outcome outcome = worker_.run(job, BoundedWorker::Clock::now() + jackAnswerWait(wait));
   lastBusy_ = outcome == BoundedWorker::Outcome::busy;
-  if (!lastBusy_) letGoPending_ = false;
+  // Not begun: the question before it is what runs late.
+  if (lastBusy_) asked_->overdue();
+  if (!lastBusy_) {
+    letGoPending_ = false;
+    asked_ = question;
+  }
+  if (outcome == BoundedWorker::Outcome::running) question->overdue();
   if (outcome == BoundedWorker::Outcome::done) {
     silentSince_ = false;
     return std::move(*result);
@@ -120,11 +128,12 @@ RtMidi* MidiPort::made(State& state) {
 void MidiPort::letGo(State& state) {
   if (!state.midi) return;
   if (state.serverLost->load()) {
-    // Closing it would crash libjack: it stays taken, where the program can still reach it.
+    // Closing it would crash libjack: it stays taken, where the program can still reach it. The list
+    // itself is never destroyed, so that it still holds them after the program's static objects go.
     static std::mutex guard;
-    static std::vector<RtMidi*> clientsOfLostServers;
+    static auto* const clientsOfLostServers = new std::vector<RtMidi*>;
     const std::lock_guard<std::mutex> lock(guard);
-    clientsOfLostServers.push_back(state.midi.release());
+    clientsOfLostServers->push_back(state.midi.release());
   } else {
     const std::lock_guard<std::timed_mutex> gate(jackClientGate());
     const JackClosingWholeClient closing;
@@ -134,7 +143,13 @@ void MidiPort::letGo(State& state) {
 }
 
 void MidiPort::startMaking() {
-  worker_.start([state = state_] { made(*state); });
+  auto question = std::make_shared<JackQuestion>();
+  if (worker_.start([state = state_, question] {
+        made(*state);
+        question->ended();
+      })) {
+    asked_ = question;
+  }
 }
 
 bool MidiPort::withClient(std::function<void(RtMidi&)> use) {

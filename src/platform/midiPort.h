@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boundedWorker.h"
+#include "jackAnswerWait.h"
 #include "jackClientGate.h"
 
 // The ALSA sequencer where the system has one, else JACK MIDI (machines without sound hardware).
@@ -94,8 +95,8 @@ class MidiPort {
   // True when there may have been such a client; the ALSA sequencer's client stays.
   bool leaveJackServer();
 
-  // How long a call waits for the client's thread: for an answer, and for a closing (quitting waits
-  // for closings, and takes under a second).
+  // How long a call waits for the client's thread (jackAnswerWait.h): for an answer, and for a
+  // closing (quitting waits for closings, and takes under a second).
   static constexpr std::chrono::milliseconds kAnswerWait = kJackAnswerWait;
   static constexpr std::chrono::milliseconds kCloseWait{250};
 
@@ -132,4 +133,6 @@ class MidiPort {
   bool lastBusy_ = false;     // the last question was not begun: the client's thread was busy
   // A closing that could not begin: the client is let go before the next question.
   bool letGoPending_ = false;
+  // The last question given to the client's thread, which runs or ran last.
+  std::shared_ptr<JackQuestion> asked_ = std::make_shared<JackQuestion>();
 };

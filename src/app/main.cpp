@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 
 #include "ofApp.h"
@@ -7,7 +10,20 @@
 #include "ofQuitSignals.h"
 
 namespace {
+
 const char* const kNoDisplay = "No window could be opened: is there a display?";
+
+// Ends the process once the application has gone. A thread may be left behind inside libjack or
+// RtMidi, waiting on a server that stopped answering, or a libjack thread cancelled while it held a C
+// library lock: the libraries' own finalizers, run by exit(), would then tear their state down under
+// that thread or wait for that lock for ever. Everything the program writes is written by now.
+[[noreturn]] void endProcess(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
 }  // namespace
 
 int main() {
@@ -37,11 +53,12 @@ int main() {
   auto window = ofCreateWindow(settings);
   if (!window) {
     ofLogError() << kNoDisplay;
-    return 1;
+    app.reset();
+    endProcess(1);
   }
 
   app->mainWindow = window;
   ofRunApp(window, app);
   ofRunMainLoop();
-  return 0;
+  endProcess(0);
 }

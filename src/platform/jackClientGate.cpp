@@ -12,14 +12,33 @@ thread_local std::atomic<bool>* watchingNewClients = nullptr;
 void raise(void* loss) { static_cast<std::atomic<bool>*>(loss)->store(true); }
 }  // namespace
 
-std::timed_mutex& jackClientGate() {
-  static std::timed_mutex gate;
+void JackClientGate::lock() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  freed_.wait(lock, [this] { return !held_; });
+  held_ = true;
+}
+
+bool JackClientGate::try_lock_for(std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!freed_.wait_for(lock, wait, [this] { return !held_; })) return false;
+  held_ = true;
+  return true;
+}
+
+void JackClientGate::unlock() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    held_ = false;
+  }
+  freed_.notify_one();
+}
+
+JackClientGate& jackClientGate() {
+  static JackClientGate gate;
   return gate;
 }
 
-std::unique_lock<std::timed_mutex> holdJackClientGate() {
-  return std::unique_lock<std::timed_mutex>(jackClientGate(), jackAnswerWait(kJackGateWait));
-}
+JackClientGateHold holdJackClientGate() { return JackClientGateHold(jackClientGate(), jackAnswerWait(kJackGateWait)); }
 
 JackClosingWholeClient::JackClosingWholeClient() { ++closingWholeClients; }
 JackClosingWholeClient::~JackClosingWholeClient() { --closingWholeClients; }

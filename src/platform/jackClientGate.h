@@ -18,11 +18,26 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "jackAnswerWait.h"
 
-std::timed_mutex& jackClientGate();
+// The gate: a lock that can also be waited for only so long. Built on a condition variable, whose timed
+// wait ThreadSanitizer follows (it does not follow a timed mutex's).
+class JackClientGate {
+ public:
+  void lock();
+  bool try_lock_for(std::chrono::milliseconds wait);
+  void unlock();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  bool held_ = false;  // guarded by mutex_
+};
+JackClientGate& jackClientGate();
+using JackClientGateHold = std::unique_lock<JackClientGate>;
 
 // How long a taker waits for the gate: far beyond what opening or closing takes on a server that
 // answers, even a loaded one, so only a holder stuck on a stopped server makes it run out.
@@ -31,7 +46,7 @@ constexpr std::chrono::milliseconds kJackGateWait{5000};
 // Any thread but the audio thread. The gate, held; not held (owns_lock() false) when it did not come
 // free within jackAnswerWait(kJackGateWait), and the caller then goes on as if the server had not
 // answered.
-std::unique_lock<std::timed_mutex> holdJackClientGate();
+JackClientGateHold holdJackClientGate();
 
 class JackClosingWholeClient {
  public:

@@ -17,7 +17,7 @@ JackDuplexStream::JackDuplexStream(const std::string& name, unsigned int inChann
     : callback_(callback), user_(user) {
   jack_status_t status{};
   {
-    const std::unique_lock<std::timed_mutex> gate = holdJackClientGate();
+    const JackClientGateHold gate = holdJackClientGate();
     if (!gate.owns_lock()) {
       error_ = "the JACK server did not answer";
       return;
@@ -65,7 +65,7 @@ JackDuplexStream::~JackDuplexStream() {
   // Closed even when the gate did not come free: the client calls into this object until it is. Only
   // a holder stuck on a server that stopped answering keeps the gate that long, and this closing then
   // waits on that server as well.
-  const std::unique_lock<std::timed_mutex> gate = holdJackClientGate();
+  const JackClientGateHold gate = holdJackClientGate();
   // A server that has gone only needs the client's memory given back; closing does that without it.
   if (!serverGone()) jack_deactivate(client_);
   jack_client_close(client_);

@@ -12,27 +12,26 @@
 
 namespace {
 
-// A JACK client held while RtMidi makes its own: RtMidi's JACK client made without a server reports
-// on standard error and leaks, and one made right after the process's last JACK client closed does
-// not get its process callback run. Null when no server runs.
-struct JackServerHold {
-  JackServerHold() {
-    // Without a server libjack would tell standard error at length; no client is the answer here.
-    jack_set_error_function([](const char*) {});
-    jack_status_t status{};
-    client = jack_client_open("cutgraph-probe", JackNoStartServer, &status);
-    if (client) jackRaiseOnServerLoss(client, serverLost);
-  }
-  JackServerHold(const JackServerHold&) = delete;
-  JackServerHold& operator=(const JackServerHold&) = delete;
-  ~JackServerHold() {
-    // Closing a client whose server has gone crashes libjack: such a one stays taken.
-    if (client && !serverLost) jack_client_close(client);
-  }
-  jack_client_t* client = nullptr;
-  // Raised by libjack's thread of the client.
-  std::atomic<bool>& serverLost = newJackServerLossFlag();
-};
+// Whether a JACK server runs, told by a client of the process's own that is kept open for the server's
+// life: RtMidi's JACK client made without a server reports on standard error and leaks, and one made
+// right after the process's last JACK client closed does not get its process callback run. The kept
+// client is never closed: closing a client whose server has just gone, before libjack has noticed,
+// crashes libjack; one whose server has gone stays taken, and the next server gets a new one.
+//
+// Called with the gate held.
+bool jackServerHeld() {
+  static jack_client_t* held = nullptr;
+  static std::atomic<bool>* heldServerLost = nullptr;  // raised by libjack's thread of the client
+  if (held != nullptr && !heldServerLost->load()) return true;
+  // Without a server libjack would tell standard error at length; no client is the answer here.
+  jack_set_error_function([](const char*) {});
+  jack_status_t status{};
+  held = jack_client_open("cutgraph-probe", JackNoStartServer, &status);
+  if (held == nullptr) return false;
+  heldServerLost = &newJackServerLossFlag();
+  jackRaiseOnServerLoss(held, *heldServerLost);
+  return true;
+}
 
 }  // namespace
 
@@ -104,9 +103,8 @@ std::optional<Result> MidiPort::answer(Ask ask, std::chrono::milliseconds wait) 
 RtMidi* MidiPort::made(State& state) {
   if (state.midi && state.serverLost->load()) letGo(state);
   if (state.midi || !state.make) return state.midi.get();
-  const std::lock_guard<std::timed_mutex> gate(jackClientGate());
-  std::optional<JackServerHold> server;
-  if (midiApiToUse() == RtMidi::UNIX_JACK && !server.emplace().client) return nullptr;
+  const std::lock_guard<JackClientGate> gate(jackClientGate());
+  if (midiApiToUse() == RtMidi::UNIX_JACK && !jackServerHeld()) return nullptr;
   try {
     // A new client, of a server that is there: told apart from the last one's loss.
     state.serverLost = &newJackServerLossFlag();
@@ -114,8 +112,8 @@ RtMidi* MidiPort::made(State& state) {
     Owned midi = state.make();
     // With a handler set RtMidi reports through it instead of printing and throwing.
     midi->setErrorCallback(&MidiPort::onError, &state);
-    // RtMidi's JACK client joins the server at its first question: asked here, while the hold above
-    // keeps the process's JACK connection open.
+    // RtMidi's JACK client joins the server at its first question: asked here, while the client
+    // jackServerHeld keeps holds the process's JACK connection open.
     midi->getPortCount();
     state.midi = std::move(midi);
   } catch (const std::exception& e) {
@@ -135,7 +133,7 @@ void MidiPort::letGo(State& state) {
     const std::lock_guard<std::mutex> lock(guard);
     clientsOfLostServers->push_back(state.midi.release());
   } else {
-    const std::lock_guard<std::timed_mutex> gate(jackClientGate());
+    const std::lock_guard<JackClientGate> gate(jackClientGate());
     const JackClosingWholeClient closing;
     state.midi.reset();
   }

@@ -20,7 +20,7 @@ int alsaSilencers = 0;
 
 bool jackServerRunning() {
   // A server whose clients' openings hold the gate past its bound does not answer: none to use.
-  const std::unique_lock<std::timed_mutex> gate = holdJackClientGate();
+  const JackClientGateHold gate = holdJackClientGate();
   if (!gate.owns_lock()) return false;
   try {
     // RtAudio's JACK back end never starts a server; it counts no devices when none runs.
@@ -116,7 +116,7 @@ std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
   const bool eitherInterface = api != ofSoundDevice::Api::ALSA && api != ofSoundDevice::Api::JACK;
   if (api != ofSoundDevice::Api::ALSA) {
     // RtAudio opens and closes a JACK client for the count and for each device it describes.
-    const std::unique_lock<std::timed_mutex> gate = holdJackClientGate();
+    const JackClientGateHold gate = holdJackClientGate();
     if (!gate.owns_lock()) {
       ofLogError("ofSoundStream", "listing devices: the JACK server did not answer");
       return {};

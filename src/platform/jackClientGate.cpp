@@ -34,8 +34,10 @@ void JackClientGate::unlock() {
 }
 
 JackClientGate& jackClientGate() {
-  static JackClientGate gate;
-  return gate;
+  // Never destroyed: a thread left waiting on a server that stopped answering may still take it
+  // while the program's static objects go.
+  static auto* const gate = new JackClientGate;
+  return *gate;
 }
 
 JackClientGateHold holdJackClientGate() { return JackClientGateHold(jackClientGate(), jackAnswerWait(kJackGateWait)); }
@@ -44,10 +46,12 @@ JackClosingWholeClient::JackClosingWholeClient() { ++closingWholeClients; }
 JackClosingWholeClient::~JackClosingWholeClient() { --closingWholeClients; }
 
 std::atomic<bool>& newJackServerLossFlag() {
-  static std::mutex guard;
-  static std::deque<std::atomic<bool>> flags;  // a deque keeps each flag where it is as it grows
-  const std::lock_guard<std::mutex> lock(guard);
-  return flags.emplace_back(false);
+  // Never destroyed: libjack's thread of a client may raise a flag while the program's static objects
+  // go (a server that stops as a test ends). A deque keeps each flag where it is as it grows.
+  static auto* const guard = new std::mutex;
+  static auto* const flags = new std::deque<std::atomic<bool>>;
+  const std::lock_guard<std::mutex> lock(*guard);
+  return flags->emplace_back(false);
 }
 
 JackWatchingNewClients::JackWatchingNewClients(std::atomic<bool>& loss) { watchingNewClients = &loss; }

@@ -127,10 +127,11 @@ void MidiPort::letGo(State& state) {
   if (!state.midi) return;
   if (state.serverLost->load()) {
     // Closing it would crash libjack: it stays taken, where the program can still reach it. The list
-    // itself is never destroyed, so that it still holds them after the program's static objects go.
-    static std::mutex guard;
+    // and its lock are never destroyed: they still hold them, and may be taken, while the program's
+    // static objects go.
+    static auto* const guard = new std::mutex;
     static auto* const clientsOfLostServers = new std::vector<RtMidi*>;
-    const std::lock_guard<std::mutex> lock(guard);
+    const std::lock_guard<std::mutex> lock(*guard);
     clientsOfLostServers->push_back(state.midi.release());
   } else {
     const std::lock_guard<JackClientGate> gate(jackClientGate());

@@ -9,8 +9,8 @@
 // (anything the main thread calls) takes it through holdJackClientGate.
 //
 // Closing a client with a port: unregistering the port while the client is active races libjack's own
-// notification thread, which walks the client's port list to tell it of latency changes, and crashes
-// it now and then. Inside a JackClosingWholeClient on a thread, a port is unregistered only after its
+// notification thread, which walks the client's port list to tell it of latency changes: now and then
+// it crashes there, or the closing and that thread wait on each other for ever. Inside a JackClosingWholeClient on a thread, a port is unregistered only after its
 // client has been deactivated: for code that closes a client through a library (RtMidi) that unregisters
 // its ports first.
 

@@ -40,8 +40,9 @@ XvfbServer::XvfbServer() : log_(folder_.file("xvfb.log")) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_ = spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-               &actions);
+  pid_ = spawn(
+      {"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+      &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
 

@@ -1,7 +1,8 @@
 #pragma once
 // A virtual X server for one test: started with -displayfd so that parallel tests each get a free
-// display, stopped by its process id. Its own output is kept, to tell why it did not start. Run the
-// tests inside tests/support/x-isolated, as the end-to-end scripts are.
+// display, stopped by its process id. Its own output is kept, to tell why it did not start. It never
+// resets (which would refuse clients connecting as the last one leaves). Run the tests inside
+// tests/support/x-isolated, as the end-to-end scripts are.
 
 #include <sys/types.h>
 

@@ -6,6 +6,9 @@
 #                      itself (-displayfd), waits until it takes clients, exports DISPLAY and sets
 #                      xvfb_pid; the server's own output is kept in FOLDER/xvfb.log. Fails, showing that
 #                      log, as soon as the server ends without naming its display, or at the hang limit.
+#                      The server never resets: by default an X server resets each time its last client
+#                      leaves, and refuses whoever connects meanwhile, so the program starting while an
+#                      xdotool that looks for its window ends would find no display.
 #   stop_xvfb          stops the server start_xvfb started, by its process id, and waits for its end
 #
 # Run the script inside tests/support/x-isolated, so that servers of parallel tests share no display
@@ -17,7 +20,7 @@ start_xvfb() {
   shift 2
   local display_file=$folder/xvfb-display
   : >"$display_file"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$display_file" 2>"$folder/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$display_file" 2>"$folder/xvfb.log" &
   xvfb_pid=$!
   wait_for xvfb_answered "$display_file" || true
   if ! grep -qx '[0-9][0-9]*' "$display_file"; then

@@ -4,9 +4,11 @@
 //   "pause"        capture pauses; the view is scrolled so that its left edge is the first entry in which
 //                  the record moves (a negative offset when that lies inside the newest view, which the
 //                  cue takes as it is), and the crossfader entries from there on go to "crossfader.txt";
-//   "replay"       cue 1 and the replay, the recorded cuts ignored;
-//   "replay-cuts"  the replay stopped, cue 1 and the replay again, the cuts gating it.
-// Each step logs a line. The beat loop is muted so that only the scratch sample sounds.
+//   "replay"       once paused: any replay stopped, cue 1 and the replay, the recorded cuts ignored;
+//   "replay-cuts"  the same with the cuts gating it.
+// The two replays are taken away once done, so that the test can ask for either again (a take the
+// server spoiled by skipping cycles). Each step logs a line. The beat loop is muted so that only the
+// scratch sample sounds.
 
 #include <cmath>
 #include <cstdlib>
@@ -37,20 +39,20 @@ class ReplayingApp : public ofApp {
       togglePause();
       scrollToMovement();
       next(Step::Paused, "capture paused");
-    } else if (step_ == Step::Paused && asked("replay")) {
+    } else if (step_ == Step::Paused && taken("replay")) {
       replayFromCue(false);
-      next(Step::Replaying, "replay started");
-    } else if (step_ == Step::Replaying && asked("replay-cuts")) {
-      if (audioPlaying.load()) startStopReplay();
+      ofLogNotice() << "replay started";
+    } else if (step_ == Step::Paused && taken("replay-cuts")) {
       replayFromCue(true);
-      next(Step::ReplayingWithCuts, "replay with cuts started");
+      ofLogNotice() << "replay with cuts started";
     }
   }
 
  private:
-  enum class Step { Waiting, Capturing, Paused, Replaying, ReplayingWithCuts };
+  enum class Step { Waiting, Capturing, Paused };
 
   bool asked(const char* name) const { return std::filesystem::exists(control_ / name); }
+  bool taken(const char* name) const { return std::filesystem::remove(control_ / name); }
   void next(Step step, const char* line) {
     step_ = step;
     ofLogNotice() << line;
@@ -66,6 +68,7 @@ class ReplayingApp : public ofApp {
   }
 
   void replayFromCue(bool cuts) {
+    if (audioPlaying.load()) startStopReplay();
     xfaderCutsActive = cuts;
     // This frame's settings went out before this step: the replay must start with the switch as set.
     publishAudioOutputSettings();

@@ -43,6 +43,7 @@ fail() {
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/wait-for.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.bash"
 logged() { [ "$(grep -c -- "$1" "$program_log")" -ge "$2" ]; }
 log_count() { grep -c -- "$1" "$program_log" || true; }
 
@@ -71,10 +72,7 @@ stop_jack() {
 }
 
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  wait_for grep -q '^[0-9]' "$work/display" || fail "Xvfb gave no display number"
-  export DISPLAY=:$(head -1 "$work/display")
+  start_xvfb "$work" 1440x900x24 || fail "Xvfb did not start"
 }
 
 # Starts the program and clicks its splash away.

@@ -78,7 +78,7 @@ std::vector<std::vector<unsigned char>> drawStrips(const std::vector<float>& slo
 class WideLineOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
+    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start:\n" << xvfb.log();
     setenv("DISPLAY", xvfb.display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
   }

@@ -92,7 +92,7 @@ class ProbeApp : public ofBaseApp {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
+    ASSERT_TRUE(xvfb.running()) << "Xvfb did not start:\n" << xvfb.log();
     setenv("DISPLAY", xvfb.display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     ofGLFWWindowSettings settings;

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <thread>
 
+// What a step may take before the test calls it a hang, as tests/support/wait-for.bash's scripts do.
+constexpr std::chrono::seconds kHangLimit{60};
+
 template <class Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+bool waitUntil(Predicate done, std::chrono::milliseconds timeout = kHangLimit) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

@@ -9,6 +9,10 @@
 #include "ofLog.h"
 #include "ofQuitSignals.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 const char* const kNoDisplay = "No window could be opened: is there a display?";
@@ -21,6 +25,9 @@ const char* const kNoDisplay = "No window could be opened: is there a display?";
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_do_leak_check();  // _Exit skips the leak check the sanitizer would run at exit
+#endif
   std::_Exit(status);
 }
 

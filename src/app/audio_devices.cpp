@@ -10,6 +10,7 @@
 #include "audio_device_labels.h"
 #include "maxiSettings.h"
 #include "ofElapsedTime.h"
+#include "jackAnswerWait.h"
 #include "ofApp.h"
 #include "ofLog.h"
 #include "settings_numbers.h"
@@ -31,7 +32,16 @@ unsigned int decoderFramesFor(unsigned int frames) {
 }  // namespace
 
 void ofApp::listAudioDevices() {
-  audioDevices = audioDevicesListedAhead.valid() ? audioDevicesListedAhead.get() : soundStream.getDeviceList();
+  if (!audioDevicesListedAhead.valid()) {
+    audioDevices = soundStream.getDeviceList();
+  } else if (audioDevicesListedAhead.wait_for(jackAnswerWait()) == std::future_status::ready) {
+    audioDevices = audioDevicesListedAhead.get();
+  } else {
+    // A server that does not answer leaves the list empty, not the window blank.
+    audioDevicesListing->overdue();
+    audioDevicesListedAhead = {};
+    audioDevices.clear();
+  }
   audioDeviceCount = 0;
   for (const ofSoundDevice& device : audioDevices) {
     // A first start knows no device names: the log tells them, as the Audio tab does.

@@ -1,12 +1,42 @@
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "data_folder.h"
 #include "ofLog.h"
+#include "ofQuitSignals.h"
+
+namespace {
+
+const char* const kNoDisplay = "No window could be opened: is there a display?";
+
+// Ends the process once the application has gone. A thread may be left behind inside libjack or
+// RtMidi, waiting on a server that stopped answering, or a libjack thread cancelled while it held a C
+// library lock: the libraries' own finalizers, run by exit(), would then tear their state down under
+// that thread or wait for that lock for ever. Everything the program writes is written by now.
+[[noreturn]] void endProcess(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace
 
 int main() {
+  // Before any thread starts, so that all of them share the dispositions.
+  ofHandleQuitSignals();
   useDataFolder();
+
+  // Nothing else starts without a display: no JACK client, no thread, so the answer comes at once
+  // whatever the sound system does.
+  if (!ofDisplayAnswers()) {
+    ofLogError() << kNoDisplay;
+    return 1;
+  }
 
   // The application first, and what its start-up reads begun: asking the JACK server for the MIDI
   // clients and the device list, and reading the files, then run while the window opens instead of
@@ -22,12 +52,13 @@ int main() {
   settings.windowMode = OF_WINDOW;
   auto window = ofCreateWindow(settings);
   if (!window) {
-    ofLogError() << "No window could be opened: is there a display?";
-    return 1;
+    ofLogError() << kNoDisplay;
+    app.reset();
+    endProcess(1);
   }
 
   app->mainWindow = window;
   ofRunApp(window, app);
   ofRunMainLoop();
-  return 0;
+  endProcess(0);
 }

@@ -7,8 +7,10 @@
 // the MIDI input thread runs newMidiMessage; Link's own thread runs the tempo and play-state
 // notifications. Start-up hands work that waits on files or the JACK server to threads of its own
 // (startupFilesAhead, audioDevicesListedAhead, samplesLoading, the stream's background set-up); the
-// main thread waits for each before it touches what that thread writes. Each section says which of
-// its members another thread touches and how that is guarded.
+// main thread waits for each before it touches what that thread writes, or, where the JACK server may
+// have stopped answering, only so long (jackAnswerWait.h) and then goes on without it. The MIDI
+// clients live on threads of their own inside midiIn and midiOut (midiPort.h). Each section says
+// which of its members another thread touches and how that is guarded.
 //
 // Destruction: members go in reverse order of declaration. The Link session is declared first so it
 // goes last. The destructor closes the audio stream and the MIDI input before any member goes, so no
@@ -33,6 +35,7 @@
 #include "history_ring.h"
 #include "history_snapshot.h"
 #include "interface_fonts.h"
+#include "jackAnswerWait.h"
 #include "midi_message_ring.h"
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
@@ -191,8 +194,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ofSoundStreamSettings streamSettings;
   bool streamNeedsSetup = true;
   // The device list read ahead (startReadingAhead), for listAudioDevices to take; the thread that
-  // reads it touches nothing of the application.
+  // reads it touches nothing of the application, and shares only the question (jackAnswerWait.h),
+  // which guards itself.
   std::future<std::vector<ofSoundDevice>> audioDevicesListedAhead;
+  std::shared_ptr<JackQuestion> audioDevicesListing;
   std::vector<ofSoundDevice> audioDevices;
   bool audioOpeningAtStartup = false;  // openAudioAtStartup's stream opening has not been finished
   // Grows past 20 names when the system has more devices, so every device can be chosen.

@@ -1,6 +1,7 @@
 // The application's life from the framework's first call to its last: setup, the end of the splash
 // (initAfterSettingsLoad) and exit. Everything here runs on the main thread, except readStartupFiles.
 
+#include <thread>
 #include <utility>
 
 #include "interface_fonts.h"
@@ -9,6 +10,7 @@
 #include "ofDataPath.h"
 #include "ofElapsedTime.h"
 #include "ofLog.h"
+#include "soundDevices.h"
 #include "systemTextFont.h"
 #include "window_geometry.h"
 
@@ -80,7 +82,15 @@ void ofApp::startReadingAhead() {
   // decoding and a question to fontconfig: all run while the window opens.
   midiIn.makeClientAhead();
   midiOut.makeClientAhead();
-  audioDevicesListedAhead = std::async(std::launch::async, [this] { return soundStream.getDeviceList(); });
+  // Detached and touching nothing of the application: a server that stopped answering holds this
+  // thread, not the quit (setup waits for the list only so long).
+  std::promise<std::vector<ofSoundDevice>> listing;
+  audioDevicesListedAhead = listing.get_future();
+  audioDevicesListing = std::make_shared<JackQuestion>();
+  std::thread([listing = std::move(listing), question = audioDevicesListing]() mutable {
+    listing.set_value(listSoundDevices(ofSoundDevice::Api::DEFAULT));
+    question->ended();
+  }).detach();
   startupFilesAhead = std::async(std::launch::async, &ofApp::readStartupFiles);
 }
 

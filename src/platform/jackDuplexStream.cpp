@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "jackClientGate.h"
+
 namespace {
 
 constexpr std::chrono::milliseconds kWatchInterval{500};
@@ -14,14 +16,21 @@ JackDuplexStream::JackDuplexStream(const std::string& name, unsigned int inChann
                                    Callback callback, void* user)
     : callback_(callback), user_(user) {
   jack_status_t status{};
-  client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
-  if (client_ && jack_get_client_name(client_) != name) {
-    // The name is taken, and the server made one up: other clients connect to the stream by a name
-    // they can tell before it opens, the first free one of name-2, name-3, ...
-    const std::string unused = unusedJackClientName(client_, name);
-    jack_client_close(client_);
-    client_ = jack_client_open(unused.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
-                               &status);
+  {
+    const JackClientGateHold gate = holdJackClientGate();
+    if (!gate.owns_lock()) {
+      error_ = "the JACK server did not answer";
+      return;
+    }
+    client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    if (client_ && jack_get_client_name(client_) != name) {
+      // The name is taken, and the server made one up: other clients connect to the stream by a name
+      // they can tell before it opens, the first free one of name-2, name-3, ...
+      const std::string unused = unusedJackClientName(client_, name);
+      jack_client_close(client_);
+      client_ = jack_client_open(unused.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+                                 &status);
+    }
   }
   if (!client_) {
     error_ = (status & JackServerFailed) != 0 ? "no JACK server is running" : "the JACK server refused a client";
@@ -53,6 +62,10 @@ JackDuplexStream::~JackDuplexStream() {
     watcher_.join();
   }
   if (!client_) return;
+  // Closed even when the gate did not come free: the client calls into this object until it is. Only
+  // a holder stuck on a server that stopped answering keeps the gate that long, and this closing then
+  // waits on that server as well.
+  const JackClientGateHold gate = holdJackClientGate();
   // A server that has gone only needs the client's memory given back; closing does that without it.
   if (!serverGone()) jack_deactivate(client_);
   jack_client_close(client_);

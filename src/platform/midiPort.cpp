@@ -4,29 +4,34 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <mutex>
 #include <optional>
 
+#include "jackClientGate.h"
 #include "ofLog.h"
 
 namespace {
 
-// A JACK client held while RtMidi makes its own: RtMidi's JACK client made without a server reports
-// on standard error and leaks, and one made right after the process's last JACK client closed does
-// not get its process callback run. Null when no server runs.
-struct JackServerHold {
-  JackServerHold() {
-    // Without a server libjack would tell standard error at length; no client is the answer here.
-    jack_set_error_function([](const char*) {});
-    jack_status_t status{};
-    client = jack_client_open("cutgraph-probe", JackNoStartServer, &status);
-  }
-  JackServerHold(const JackServerHold&) = delete;
-  JackServerHold& operator=(const JackServerHold&) = delete;
-  ~JackServerHold() {
-    if (client) jack_client_close(client);
-  }
-  jack_client_t* client = nullptr;
-};
+// Whether a JACK server runs, told by a client of the process's own that is kept open for the server's
+// life: RtMidi's JACK client made without a server reports on standard error and leaks, and one made
+// right after the process's last JACK client closed does not get its process callback run. The kept
+// client is never closed: closing a client whose server has just gone, before libjack has noticed,
+// crashes libjack; one whose server has gone stays taken, and the next server gets a new one.
+//
+// Called with the gate held.
+bool jackServerHeld() {
+  static jack_client_t* held = nullptr;
+  static std::atomic<bool>* heldServerLost = nullptr;  // raised by libjack's thread of the client
+  if (held != nullptr && !heldServerLost->load()) return true;
+  // Without a server libjack would tell standard error at length; no client is the answer here.
+  jack_set_error_function([](const char*) {});
+  jack_status_t status{};
+  held = jack_client_open("cutgraph-probe", JackNoStartServer, &status);
+  if (held == nullptr) return false;
+  heldServerLost = &newJackServerLossFlag();
+  jackRaiseOnServerLoss(held, *heldServerLost);
+  return true;
+}
 
 }  // namespace
 
@@ -58,129 +63,227 @@ int findMidiPort(const std::vector<std::string>& ports, const std::string& store
 }
 
 MidiPort::MidiPort(const char* module, const char* direction, const char* ownPortName)
-    : module_(module), direction_(direction), ownPortName_(ownPortName) {}
-
-RtMidi* MidiPort::client() {
-  takeClientMadeAhead();
-  if (!midi_ && make_) midi_ = makeClient();
-  return midi_.get();
+    : direction_(direction), ownPortName_(ownPortName) {
+  state_->module = module;
 }
 
-MidiPort::Owned MidiPort::makeClient() {
-  std::optional<JackServerHold> server;
-  if (midiApiToUse() == RtMidi::UNIX_JACK && !server.emplace().client) return {nullptr, nullptr};
-  try {
-    Owned midi = make_();
-    // With a handler set RtMidi reports through it instead of printing and throwing.
-    midi->setErrorCallback(&MidiPort::onError, this);
-    // RtMidi's JACK client joins the server at its first question: asked here, so that a client made
-    // ahead is ready, and while the hold above keeps the process's JACK connection open.
-    midi->getPortCount();
-    return midi;
-  } catch (const std::exception& e) {
-    fail("cannot start", e);
-    make_ = nullptr;  // it would fail the same way again
-    return {nullptr, nullptr};
+MidiPort::~MidiPort() { stop(); }
+
+MidiPort::State::~State() { letGo(*this); }
+
+template <class Result, class Ask>
+std::optional<Result> MidiPort::answer(Ask ask, std::chrono::milliseconds wait) {
+  auto result = std::make_shared<Result>();
+  auto question = std::make_shared<JackQuestion>();
+  auto job = [state = state_, result, ask, letGoFirst = letGoPending_, question] {
+    if (letGoFirst) letGo(*state);
+    *result = ask(*state);
+    question->ended();
+  };
+  const BoundedWorker::Outcome outcome = worker_.run(job, BoundedWorker::Clock::now() + jackAnswerWait(wait));
+  lastBusy_ = outcome == BoundedWorker::Outcome::busy;
+  // Not begun: the question before it is what runs late.
+  if (lastBusy_) asked_->overdue();
+  if (!lastBusy_) {
+    letGoPending_ = false;
+    asked_ = question;
   }
+  if (outcome == BoundedWorker::Outcome::running) question->overdue();
+  if (outcome == BoundedWorker::Outcome::done) {
+    silentSince_ = false;
+    return std::move(*result);
+  }
+  if (!silentSince_) {
+    silentSince_ = true;
+    ofLogError(state_->module, "the MIDI system did not answer in time: tried again at the next use");
+  }
+  return std::nullopt;
+}
+
+RtMidi* MidiPort::made(State& state) {
+  if (state.midi && state.serverLost->load()) letGo(state);
+  if (state.midi || !state.make) return state.midi.get();
+  const std::lock_guard<JackClientGate> gate(jackClientGate());
+  if (midiApiToUse() == RtMidi::UNIX_JACK && !jackServerHeld()) return nullptr;
+  try {
+    // A new client, of a server that is there: told apart from the last one's loss.
+    state.serverLost = &newJackServerLossFlag();
+    const JackWatchingNewClients watching(*state.serverLost);
+    Owned midi = state.make();
+    // With a handler set RtMidi reports through it instead of printing and throwing.
+    midi->setErrorCallback(&MidiPort::onError, &state);
+    // RtMidi's JACK client joins the server at its first question: asked here, while the client
+    // jackServerHeld keeps holds the process's JACK connection open.
+    midi->getPortCount();
+    state.midi = std::move(midi);
+  } catch (const std::exception& e) {
+    fail(state, "cannot start", e);
+    state.make = nullptr;  // it would fail the same way again
+  }
+  return state.midi.get();
+}
+
+void MidiPort::letGo(State& state) {
+  if (!state.midi) return;
+  if (state.serverLost->load()) {
+    // Closing it would crash libjack: it stays taken, where the program can still reach it. The list
+    // and its lock are never destroyed: they still hold them, and may be taken, while the program's
+    // static objects go.
+    static auto* const guard = new std::mutex;
+    static auto* const clientsOfLostServers = new std::vector<RtMidi*>;
+    const std::lock_guard<std::mutex> lock(*guard);
+    clientsOfLostServers->push_back(state.midi.release());
+  } else {
+    const std::lock_guard<JackClientGate> gate(jackClientGate());
+    const JackClosingWholeClient closing;
+    state.midi.reset();
+  }
+  state.serverLost = &state.noClientLost;
 }
 
 void MidiPort::startMaking() {
-  if (midi_ || making_.valid() || !make_) return;
-  making_ = std::async(std::launch::async, [this] { return makeClient(); });
+  auto question = std::make_shared<JackQuestion>();
+  if (worker_.start([state = state_, question] {
+        made(*state);
+        question->ended();
+      })) {
+    asked_ = question;
+  }
 }
 
-void MidiPort::takeClientMadeAhead() {
-  if (making_.valid()) midi_ = making_.get();
+bool MidiPort::withClient(std::function<void(RtMidi&)> use) {
+  return answer<bool>(
+             [use](State& state) {
+               RtMidi* midi = made(state);
+               if (midi) use(*midi);
+               return midi != nullptr;
+             },
+             kAnswerWait)
+      .value_or(false);
+}
+
+void MidiPort::closeClient() {
+  portOpen_ = false;
+  if (!answer<bool>([](State& state) { letGo(state); return true; }, kCloseWait) && lastBusy_) letGoPending_ = true;
 }
 
 void MidiPort::stop() {
-  takeClientMadeAhead();
-  make_ = nullptr;
-  midi_.reset();
+  portOpen_ = false;
+  // A client still being made or asked is let go by its thread once that is done.
+  answer<bool>(
+      [](State& state) {
+        state.make = nullptr;
+        letGo(state);
+        return true;
+      },
+      kCloseWait);
 }
 
-void MidiPort::onError(RtMidiError::Type type, const std::string& text, void* port) {
+void MidiPort::onError(RtMidiError::Type type, const std::string& text, void* state) {
   if (type == RtMidiError::DEBUG_WARNING) return;
-  MidiPort& self = *static_cast<MidiPort*>(port);
+  State& self = *static_cast<State*>(state);
   if (type == RtMidiError::WARNING) {
-    ofLogWarning(self.module_, text);
+    ofLogWarning(self.module, text);
   } else {
-    self.errorSeen_ = true;
-    ofLogError(self.module_, text);
+    self.errorSeen = true;
+    ofLogError(self.module, text);
   }
 }
 
-void MidiPort::fail(const char* what, const std::exception& e) const {
-  ofLogError(module_, std::string(what) + ": " + e.what());
+void MidiPort::fail(const State& state, const char* what, const std::exception& e) {
+  ofLogError(state.module, std::string(what) + ": " + e.what());
 }
 
 std::vector<std::string> MidiPort::list() {
-  std::vector<std::string> ports;
-  RtMidi* midi = client();
-  if (!midi) return ports;
-  try {
-    const unsigned int count = midi->getPortCount();
-    for (unsigned int i = 0; i < count; ++i) ports.push_back(midi->getPortName(i));
-  } catch (const std::exception& e) {
-    fail("listing ports", e);
-  }
-  return ports;
+  return answer<std::vector<std::string>>(
+             [](State& state) {
+               std::vector<std::string> ports;
+               RtMidi* midi = made(state);
+               if (!midi) return ports;
+               try {
+                 const unsigned int count = midi->getPortCount();
+                 for (unsigned int i = 0; i < count; ++i) ports.push_back(midi->getPortName(i));
+               } catch (const std::exception& e) {
+                 fail(state, "listing ports", e);
+               }
+               return ports;
+             },
+             kAnswerWait)
+      .value_or(std::vector<std::string>{});
 }
 
 std::string MidiPort::name(unsigned int index) {
   // One port's name, not the whole list: under JACK every name asked for reads the server's port list.
-  RtMidi* midi = client();
-  if (!midi) return "";
-  try {
-    return index < midi->getPortCount() ? midi->getPortName(index) : std::string();
-  } catch (const std::exception& e) {
-    fail("naming a port", e);
-    return "";
-  }
+  return answer<std::string>(
+             [index](State& state) -> std::string {
+               RtMidi* midi = made(state);
+               if (!midi) return "";
+               try {
+                 return index < midi->getPortCount() ? midi->getPortName(index) : std::string();
+               } catch (const std::exception& e) {
+                 fail(state, "naming a port", e);
+                 return "";
+               }
+             },
+             kAnswerWait)
+      .value_or("");
 }
 
 void MidiPort::logList() {
   const std::vector<std::string> ports = list();
-  ofLogNotice(module_, std::to_string(ports.size()) + " ports available");
+  ofLogNotice(state_->module, std::to_string(ports.size()) + " ports available");
   for (size_t i = 0; i < ports.size(); ++i) {
-    ofLogNotice(module_, std::to_string(i) + ": " + ports[i]);
+    ofLogNotice(state_->module, std::to_string(i) + ": " + ports[i]);
   }
 }
 
 unsigned int MidiPort::count() {
-  RtMidi* midi = client();
-  if (!midi) return 0;
-  try {
-    return midi->getPortCount();
-  } catch (const std::exception& e) {
-    fail("counting ports", e);
-    return 0;
-  }
+  return answer<unsigned int>(
+             [](State& state) -> unsigned int {
+               RtMidi* midi = made(state);
+               if (!midi) return 0;
+               try {
+                 return midi->getPortCount();
+               } catch (const std::exception& e) {
+                 fail(state, "counting ports", e);
+                 return 0;
+               }
+             },
+             kAnswerWait)
+      .value_or(0);
 }
 
 bool MidiPort::open(unsigned int index) {
   close();
-  const unsigned int ports = count();
-  if (index >= ports) {
-    ofLogError(module_,
-                std::string("no ") + direction_ + " port " + std::to_string(index) + " (" + std::to_string(ports) +
-                    " ports)");
-    return false;
-  }
-  try {
-    midi_->openPort(index, ownPortName_);
-    return midi_->isPortOpen();
-  } catch (const std::exception& e) {
-    fail("opening a port", e);
-    return false;
-  }
+  const char* direction = direction_;
+  const char* ownPortName = ownPortName_;
+  portOpen_ = answer<bool>(
+                  [index, direction, ownPortName](State& state) {
+                    RtMidi* midi = made(state);
+                    const unsigned int ports = midi ? midi->getPortCount() : 0;
+                    if (index >= ports) {
+                      ofLogError(state.module, std::string("no ") + direction + " port " + std::to_string(index) +
+                                                   " (" + std::to_string(ports) + " ports)");
+                      return false;
+                    }
+                    try {
+                      midi->openPort(index, ownPortName);
+                      return midi->isPortOpen();
+                    } catch (const std::exception& e) {
+                      fail(state, "opening a port", e);
+                      return false;
+                    }
+                  },
+                  kAnswerWait)
+                  .value_or(false);
+  return portOpen_;
 }
 
 bool MidiPort::open(const std::string& storedName) {
   const int index = findMidiPort(list(), storedName);
   if (index < 0) {
     close();
-    ofLogError(module_, std::string("no ") + direction_ + " port named \"" + storedName + "\"");
+    ofLogError(state_->module, std::string("no ") + direction_ + " port named \"" + storedName + "\"");
     return false;
   }
   return open(static_cast<unsigned int>(index));
@@ -188,38 +291,45 @@ bool MidiPort::open(const std::string& storedName) {
 
 bool MidiPort::openVirtual(const std::string& portName) {
   close();
-  RtMidi* midi = client();
-  if (!midi) {
-    ofLogError(module_, std::string("no MIDI system for the virtual ") + direction_ + " port \"" + portName + "\"");
-    return false;
-  }
-  errorSeen_ = false;
-  try {
-    midi->openVirtualPort(portName);
-  } catch (const std::exception& e) {
-    fail("opening a virtual port", e);
-    return false;
-  }
-  virtualOpen_ = !errorSeen_;
-  return virtualOpen_;
+  const char* direction = direction_;
+  portOpen_ = answer<bool>(
+                  [portName, direction](State& state) {
+                    RtMidi* midi = made(state);
+                    if (!midi) {
+                      ofLogError(state.module, std::string("no MIDI system for the virtual ") + direction +
+                                                   " port \"" + portName + "\"");
+                      return false;
+                    }
+                    state.errorSeen = false;
+                    try {
+                      midi->openVirtualPort(portName);
+                    } catch (const std::exception& e) {
+                      fail(state, "opening a virtual port", e);
+                      return false;
+                    }
+                    return !state.errorSeen;
+                  },
+                  kAnswerWait)
+                  .value_or(false);
+  return portOpen_;
 }
 
 bool MidiPort::leaveJackServer() {
-  takeClientMadeAhead();
-  if (!midi_ || midiApiToUse() != RtMidi::UNIX_JACK) return false;
-  close();
-  midi_.reset();
-  return true;
+  if (midiApiToUse() != RtMidi::UNIX_JACK) return false;
+  portOpen_ = false;
+  const std::optional<bool> had = answer<bool>(
+      [](State& state) {
+        const bool hadClient = state.midi != nullptr;
+        letGo(state);
+        return hadClient;
+      },
+      kCloseWait);
+  // Without an answer the client may still be there: it is let go before the next question.
+  if (!had && lastBusy_) letGoPending_ = true;
+  return had.value_or(true);
 }
 
 void MidiPort::close() {
-  virtualOpen_ = false;
-  if (!midi_) return;
-  try {
-    midi_->closePort();
-  } catch (const std::exception& e) {
-    fail("closing the port", e);
-  }
+  // The port goes with its whole client: see jackClientGate.h.
+  if (portOpen_) closeClient();
 }
-
-bool MidiPort::isOpen() const { return midi_ && (virtualOpen_ || midi_->isPortOpen()); }

@@ -5,11 +5,16 @@
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
-#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "boundedWorker.h"
+#include "jackAnswerWait.h"
+#include "jackClientGate.h"
 
 // The ALSA sequencer where the system has one, else JACK MIDI (machines without sound hardware).
 RtMidi::Api midiApiToUse();
@@ -22,33 +27,53 @@ std::string withoutClientPortNumbers(const std::string& portName);
 int findMidiPort(const std::vector<std::string>& ports, const std::string& storedName);
 
 // Nothing here throws: failures are logged under the module name and reported by the result.
+//
+// The RtMidi client lives on a thread of its own (BoundedWorker), which makes it, asks it and closes
+// it: under JACK each of these waits on the server, which may have stopped answering (stopped or
+// overloaded), and the caller waits for an answer only so long. Without one in time the call fails as
+// if there were no port, once logged; the client's thread finishes the question alone, and the next
+// calls fail at once until it has. Closing a port closes its whole client, deactivated before its port
+// goes (jackClientGate.h), and the next call that needs a client makes a new one.
+//
+// One calling thread (the main thread).
 class MidiPort {
  public:
   // `module` names the log lines, `direction` ("input" or "output") the messages, `ownPortName` the
-  // port this client opens.
+  // port this client opens. All three are kept as given: string literals.
   MidiPort(const char* module, const char* direction, const char* ownPortName);
-  // RtMidi's error handler holds the port's address.
+  // Closes the client, waiting for that only briefly (see closeWait).
+  ~MidiPort();
+  // RtMidi's error handler and the client's thread hold the port's state.
   MidiPort(const MidiPort&) = delete;
   MidiPort& operator=(const MidiPort&) = delete;
 
-  // How to make the RtMidiIn or RtMidiOut client. It is made when first needed, or ahead (startMaking).
-  // Under JACK without a server none is made, and the next call that needs one tries again: RtMidi's
-  // JACK client made without a server reports on standard error and leaks.
+  // How to make the RtMidiIn or RtMidiOut client, given before any other call. Under JACK without a
+  // server none is made, and the next call that needs one tries again: RtMidi's JACK client made
+  // without a server reports on standard error and leaks. The maker runs on the client's thread: it
+  // may use only what nothing else changes meanwhile.
   template <class Make>
   void setMaker(Make make) {
-    make_ = [make]() -> Owned {
+    state_->make = [make]() -> Owned {
       auto midi = make();
       using Client = typename decltype(midi)::element_type;
       // RtMidi's own destructor is not public: delete the client as what it is.
       return Owned(midi.release(), [](RtMidi* client) { delete static_cast<Client*>(client); });
     };
   }
-  // Starts making the client on a thread of its own: a JACK server takes tens of milliseconds for one,
-  // which the caller need not wait for. The first call that needs the client waits for it. The maker
-  // runs on that thread: it may use only what nothing else changes meanwhile.
+  // Starts making the client now, without waiting: a JACK server takes tens of milliseconds for one.
+  // The first call that needs it waits for it, as long as for any answer.
   void startMaking();
-  // The client, waited for or made first if it can be; null when it cannot.
-  RtMidi* client();
+  // Runs use with the client, made first if need be, on the client's thread; false when there is no
+  // client or no answer in time.
+  bool withClient(std::function<void(RtMidi&)> use);
+  // Runs use with the client on the calling thread, only when the client is there and nothing runs on
+  // its thread; for calls that do not wait on the server (queueing a message). False otherwise.
+  template <class Use>
+  bool useClientNow(Use use) {
+    if (!worker_.idle() || !state_->midi) return false;
+    use(*state_->midi);
+    return true;
+  }
   // Closes the client for good.
   void stop();
 
@@ -64,28 +89,50 @@ class MidiPort {
   // JACK); RtMidi offers it for both.
   bool openVirtual(const std::string& portName);
   void close();
-  bool isOpen() const;
+  bool isOpen() const { return portOpen_; }
   // After the JACK server has gone: a JACK client closes with its port, before a server of the same
   // name can start (closing it later crashes in the JACK library), and the next use makes a new one.
-  // True when there was such a client; the ALSA sequencer's client stays.
+  // True when there may have been such a client; the ALSA sequencer's client stays.
   bool leaveJackServer();
 
- private:
-  static void onError(RtMidiError::Type type, const std::string& text, void* port);
-  using Owned = std::unique_ptr<RtMidi, void (*)(RtMidi*)>;
-  Owned makeClient();
-  void takeClientMadeAhead();
-  void fail(const char* what, const std::exception& e) const;
+  // How long a call waits for the client's thread (jackAnswerWait.h): for an answer, and for a
+  // closing (quitting waits for closings, and takes under a second).
+  static constexpr std::chrono::milliseconds kAnswerWait = kJackAnswerWait;
+  static constexpr std::chrono::milliseconds kCloseWait{250};
 
-  const char* module_;
+ private:
+  using Owned = std::unique_ptr<RtMidi, void (*)(RtMidi*)>;
+  // The client and what its thread touches; shared with the jobs, which may outlive the port.
+  struct State {
+    ~State();  // lets the client go, on the thread that lets go of the state last
+    const char* module = nullptr;
+    std::function<Owned()> make;
+    Owned midi{nullptr, nullptr};  // null until made
+    // Set by RtMidi's error handler, which reports instead of throwing; RtMidi may call it on its threads.
+    std::atomic<bool> errorSeen{false};
+    // Raised by libjack's thread when the client's server has gone (jackClientGate.h): one per client
+    // made; noClientLost while there is none.
+    std::atomic<bool> noClientLost{false};
+    std::atomic<bool>* serverLost = &noClientLost;
+  };
+  static RtMidi* made(State& state);
+  static void letGo(State& state);
+  static void onError(RtMidiError::Type type, const std::string& text, void* state);
+  static void fail(const State& state, const char* what, const std::exception& e);
+  // Runs ask(State&) on the client's thread and gives its result; nullopt without an answer in time.
+  template <class Result, class Ask>
+  std::optional<Result> answer(Ask ask, std::chrono::milliseconds wait);
+  void closeClient();
+
   const char* direction_;
   const char* ownPortName_;
-  std::function<Owned()> make_;
-  Owned midi_{nullptr, nullptr};  // null until made
-  bool virtualOpen_ = false;
-  // Set by RtMidi's error handler, which reports instead of throwing; RtMidi may call it on its threads.
-  std::atomic<bool> errorSeen_{false};
-  // The client startMaking started making; only the thread that calls the port touches it. Last, so
-  // that it is waited for before the members the making uses go.
-  std::future<Owned> making_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  BoundedWorker worker_;
+  bool portOpen_ = false;  // a port (or the virtual port) opened and not closed since
+  bool silentSince_ = false;  // no answer in time, logged once until the next answer
+  bool lastBusy_ = false;     // the last question was not begun: the client's thread was busy
+  // A closing that could not begin: the client is let go before the next question.
+  bool letGoPending_ = false;
+  // The last question given to the client's thread, which runs or ran last.
+  std::shared_ptr<JackQuestion> asked_ = std::make_shared<JackQuestion>();
 };

@@ -235,6 +235,8 @@ void ofAppGLFWWindow::pollEvents() {
   if (openWindows > 0) glfwPollEvents();
 }
 
+bool ofAppGLFWWindow::startForWindows() { return startGlfw(); }
+
 bool ofAppGLFWWindow::primaryScreenSize(int& width, int& height) {
   const bool hadWindow = openWindows > 0;
   if (hadWindow && screenSizeThisFrame) {

@@ -90,6 +90,8 @@ class ofAppGLFWWindow {
   // key either way.
   void setEscapeQuits(bool quits) { escapeQuits_ = quits; }
 
+  // Starts GLFW, which the next window opened uses; false when no display answers.
+  static bool startForWindows();
   // Delivers the input that arrived since the last call as events.
   static void pollEvents();
   // The primary monitor's size; false when there is none (or no display). While a window is open the

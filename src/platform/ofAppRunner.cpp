@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ofFramePacer.h"
+#include "ofQuitSignals.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ void connectApp(ofBaseApp* app, bool on) {
 
 }  // namespace
 
+bool ofDisplayAnswers() { return ofAppGLFWWindow::startForWindows(); }
+
 std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& settings) {
   auto window = std::make_shared<ofAppGLFWWindow>(settings);
   if (!window->isOpen()) return nullptr;
@@ -83,9 +86,9 @@ int ofRunMainLoop() {
   auto window = ofGetCurrentWindow();
   ofEventArgs args;
   state.pacer.firstFrameStarts(ofFramePacer::Clock::now());
-  while (window && !state.exitRequested) {
+  while (window && !state.exitRequested && !ofQuitSignalled()) {
     ofAppGLFWWindow::pollEvents();
-    if (state.exitRequested || window->shouldClose()) break;
+    if (state.exitRequested || window->shouldClose() || ofQuitSignalled()) break;
     ofNotifyEvent(ofEvents().update, args);
     if (state.deliverUrlResponses) state.deliverUrlResponses();
     window->beginFrame();

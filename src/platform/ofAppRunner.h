@@ -13,6 +13,10 @@
 #include "ofAppGLFWWindow.h"
 #include "ofBaseApp.h"
 
+// Whether a window can be opened at all: a display answers. Quick; the window opened next uses what
+// it started.
+bool ofDisplayAnswers();
+
 // Opens the window and makes it the current window, which the functions below act on. Returns null
 // when no window can be opened (no display).
 std::shared_ptr<ofAppGLFWWindow> ofCreateWindow(const ofGLFWWindowSettings& settings);
@@ -24,7 +28,8 @@ std::shared_ptr<ofAppGLFWWindow> ofGetCurrentWindow();
 // once. The main loop keeps the application until it ends.
 void ofRunApp(std::shared_ptr<ofAppGLFWWindow> window, std::shared_ptr<ofBaseApp> app);
 
-// Runs frames until ofExit, the Escape key or the window's close button; then notifies exit (which
+// Runs frames until ofExit, the Escape key, the window's close button or a quit signal
+// (ofQuitSignals.h); then notifies exit (which
 // reaches the application's exit), disconnects the application and lets go of it and the window.
 // Returns the status given to ofExit.
 int ofRunMainLoop();

@@ -16,7 +16,7 @@ ofxMidiIn::ofxMidiIn(const std::string& clientName) : port_(kModule, "input", "i
   port_.setMaker([this, clientName] {
     auto midi = std::make_unique<RtMidiIn>(midiApiToUse(), clientName);
     midi->setCallback(&ofxMidiIn::onReceived, this);
-    midi->ignoreTypes(ignoreSysex_, ignoreTiming_, ignoreSense_);
+    midi->ignoreTypes(ignoreSysex_.load(), ignoreTiming_.load(), ignoreSense_.load());
     return midi;
   });
 }
@@ -50,12 +50,11 @@ void ofxMidiIn::closePort() {
 bool ofxMidiIn::isOpen() const { return port_.isOpen(); }
 
 void ofxMidiIn::ignoreTypes(bool midiSysex, bool midiTiming, bool midiSense) {
-  // The client first: one being made reads the kinds kept below.
-  auto* midi = static_cast<RtMidiIn*>(port_.client());
+  // Kept first: a client made later, or being made now, reads them.
   ignoreSysex_ = midiSysex;
   ignoreTiming_ = midiTiming;
   ignoreSense_ = midiSense;
-  if (midi) midi->ignoreTypes(midiSysex, midiTiming, midiSense);
+  port_.withClient([=](RtMidi& midi) { static_cast<RtMidiIn&>(midi).ignoreTypes(midiSysex, midiTiming, midiSense); });
 }
 
 void ofxMidiIn::addListener(ofxMidiListener* listener) {

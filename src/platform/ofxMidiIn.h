@@ -75,7 +75,8 @@ class ofxMidiIn {
   std::mutex listenersMutex_;
   std::vector<ofxMidiListener*> listeners_;
   std::thread delivery_;
-  // Main thread only. The kinds to ignore are kept for a client made later (see MidiPort).
+  // Main thread only.
   MidiPort port_;
-  bool ignoreSysex_ = true, ignoreTiming_ = true, ignoreSense_ = true;
+  // Main thread, read by the client's thread when it makes a client (see MidiPort).
+  std::atomic<bool> ignoreSysex_{true}, ignoreTiming_{true}, ignoreSense_{true};
 };

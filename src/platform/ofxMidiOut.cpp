@@ -55,9 +55,13 @@ void ofxMidiOut::sendPitchBend(int channel, int value) {
 void ofxMidiOut::send(std::initializer_list<unsigned char> bytes) {
   // Like the MIDI library: nothing goes out while no port is open.
   if (!port_.isOpen()) return;
-  try {
-    static_cast<RtMidiOut*>(port_.client())->sendMessage(bytes.begin(), bytes.size());
-  } catch (const std::exception& e) {
-    ofLogError(kModule, std::string("sending: ") + e.what());
-  }
+  // Queued for the server's next cycle, without waiting; dropped while the client is busy with the
+  // server, which has then stopped answering.
+  port_.useClientNow([&](RtMidi& midi) {
+    try {
+      static_cast<RtMidiOut&>(midi).sendMessage(bytes.begin(), bytes.size());
+    } catch (const std::exception& e) {
+      ofLogError(kModule, std::string("sending: ") + e.what());
+    }
+  });
 }

@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "jackClientGate.h"
 #include "jackConnections.h"
 #include "ofLog.h"
 
@@ -18,6 +19,9 @@ std::mutex alsaSilencersMutex;
 int alsaSilencers = 0;
 
 bool jackServerRunning() {
+  // A server whose clients' openings hold the gate past its bound does not answer: none to use.
+  const JackClientGateHold gate = holdJackClientGate();
+  if (!gate.owns_lock()) return false;
   try {
     // RtAudio's JACK back end never starts a server; it counts no devices when none runs.
     RtAudio probe(RtAudio::UNIX_JACK);
@@ -111,6 +115,12 @@ std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
   const AlsaMessagesSilenced quiet;
   const bool eitherInterface = api != ofSoundDevice::Api::ALSA && api != ofSoundDevice::Api::JACK;
   if (api != ofSoundDevice::Api::ALSA) {
+    // RtAudio opens and closes a JACK client for the count and for each device it describes.
+    const JackClientGateHold gate = holdJackClientGate();
+    if (!gate.owns_lock()) {
+      ofLogError("ofSoundStream", "listing devices: the JACK server did not answer");
+      return {};
+    }
     try {
       RtAudio jack(RtAudio::UNIX_JACK);
       jack.showWarnings(false);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "fake_jack_device.h"
 #include "midiPort.h"
 #include "ofxMidi.h"
 #include "on_jack_server.h"
@@ -31,6 +32,11 @@ class CollectingListener : public ofxMidiListener {
   mutable std::mutex mutex_;
   std::vector<ofxMidiMessage> messages_;
 };
+
+// Rounds of opening and closing a port. Closing a port of an active client failed (a crash or a hang
+// in libjack) about once in 150 rounds here: a run catches such a fault now and then, a loop of runs
+// (--gtest_repeat) surely.
+constexpr int kCloseRounds = 40;
 
 class MidiOnJack : public OnJackServer {
  protected:
@@ -134,6 +140,33 @@ TEST_F(MidiOnJack, PortsThatAreNotThereFailToOpen) {
   EXPECT_FALSE(input.isOpen());
   EXPECT_FALSE(output.isOpen());
   output.sendNoteOn(1, 60, 127);  // dropped: no port
+}
+
+TEST_F(MidiOnJack, PortsOpenAndCloseManyTimesWhileTheServerRecomputesLatencies) {
+  // Every connection made or undone elsewhere has the server tell each client of new latencies, which
+  // libjack's thread of the client does by walking the client's ports: closing a port meanwhile once
+  // crashed now and then. Another process keeps the server at it throughout.
+  const std::string churn = "while :; do jack_connect system:capture_1 system:playback_1; "
+                            "jack_disconnect system:capture_1 system:playback_1; done";
+  ChildProcess connections({"bash", "-c", churn});
+  ASSERT_GT(connections.pid(), 0);
+  FakeJackDevice mixer("mixer", 0, 0, 1);
+  ASSERT_TRUE(mixer.ok());
+  ofxMidiIn input;
+  ofxMidiOut output;
+  ASSERT_TRUE(portAppears(input, "mixer:midi_1"));
+  // A busy server may answer a round late: the port then fails to open, and the next try goes on.
+  for (int round = 0; round < kCloseRounds; ++round) {
+    ASSERT_TRUE(waitUntil([&] { return input.openPort("mixer:midi_1"); })) << round;
+    ASSERT_TRUE(waitUntil([&] {
+      const int port = findMidiPort(output.getOutPortList(), "ofxMidiIn Client:in");
+      return port >= 0 && output.openPort(static_cast<unsigned int>(port));
+    })) << round;
+    output.closePort();
+    input.closePort();
+    ASSERT_FALSE(input.isOpen());
+    ASSERT_FALSE(output.isOpen());
+  }
 }
 
 TEST(MidiWithoutServer, PortsAppearOnceAServerRuns) {

@@ -179,7 +179,9 @@ TEST_F(JackWiring, ADeviceThatLeavesAndComesBackIsToldAndConnectedAgain) {
     mixer = std::make_unique<FakeJackDevice>("mixer", 2, 2);
     ASSERT_TRUE(mixer->ok());
     EXPECT_TRUE(waitUntil([&] { return stream.takeDeviceChange().back; })) << round;
-    EXPECT_TRUE(wired()) << round;
+    // Another client learns of new connections through the server's notifications, which a busy
+    // machine may deliver after the stream has told that the device is back.
+    EXPECT_TRUE(waitUntil(wired)) << round;
   }
   EXPECT_FALSE(stream.takeDeviceChange().left || stream.takeDeviceChange().back) << "told more than once";
 }

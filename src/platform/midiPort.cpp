@@ -172,8 +172,9 @@ void MidiPort::stop() {
   // A client still being made or asked is let go by its thread once that is done.
   answer<bool>(
       [](State& state) {
-        state.make = nullptr;
+        // The client first: its callbacks may use what the maker shares with it.
         letGo(state);
+        state.make = nullptr;
         return true;
       },
       kCloseWait);

@@ -49,8 +49,9 @@ class MidiPort {
 
   // How to make the RtMidiIn or RtMidiOut client, given before any other call. Under JACK without a
   // server none is made, and the next call that needs one tries again: RtMidi's JACK client made
-  // without a server reports on standard error and leaks. The maker runs on the client's thread: it
-  // may use only what nothing else changes meanwhile.
+  // without a server reports on standard error and leaks. The maker runs on the client's thread, maybe
+  // after this object has gone: it owns, or shares, what it and the client's callbacks use. It is kept
+  // until the client has gone.
   template <class Make>
   void setMaker(Make make) {
     state_->make = [make]() -> Owned {

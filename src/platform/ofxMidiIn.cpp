@@ -11,12 +11,11 @@ const char* const kModule = "ofxMidiIn";
 }
 
 ofxMidiIn::ofxMidiIn(const std::string& clientName) : port_(kModule, "input", "in") {
-  sem_init(&wake_, 0, 0);
   delivery_ = std::thread(&ofxMidiIn::deliverMessages, this);
-  port_.setMaker([this, clientName] {
+  port_.setMaker([inbox = inbox_, clientName] {
     auto midi = std::make_unique<RtMidiIn>(midiApiToUse(), clientName);
-    midi->setCallback(&ofxMidiIn::onReceived, this);
-    midi->ignoreTypes(ignoreSysex_.load(), ignoreTiming_.load(), ignoreSense_.load());
+    midi->setCallback(&ofxMidiIn::onReceived, inbox.get());
+    midi->ignoreTypes(inbox->ignoreSysex.load(), inbox->ignoreTiming.load(), inbox->ignoreSense.load());
     return midi;
   });
 }
@@ -24,9 +23,8 @@ ofxMidiIn::ofxMidiIn(const std::string& clientName) : port_(kModule, "input", "i
 ofxMidiIn::~ofxMidiIn() {
   port_.stop();  // first, so nothing is queued any more
   stopping_.store(true);
-  sem_post(&wake_);
+  sem_post(&inbox_->wake);
   delivery_.join();
-  sem_destroy(&wake_);
 }
 
 unsigned int ofxMidiIn::getNumInPorts() { return port_.count(); }
@@ -36,24 +34,24 @@ std::string ofxMidiIn::getInPortName(unsigned int portNumber) { return port_.nam
 std::vector<std::string> ofxMidiIn::getInPortList() { return port_.list(); }
 void ofxMidiIn::listInPorts() { port_.logList(); }
 bool ofxMidiIn::openPort(unsigned int portNumber) {
-  streamBreaks_.fetch_add(1);
+  inbox_->streamBreaks.fetch_add(1);
   return port_.open(portNumber);
 }
 bool ofxMidiIn::openPort(const std::string& portName) {
-  streamBreaks_.fetch_add(1);
+  inbox_->streamBreaks.fetch_add(1);
   return port_.open(portName);
 }
 void ofxMidiIn::closePort() {
-  streamBreaks_.fetch_add(1);
+  inbox_->streamBreaks.fetch_add(1);
   port_.close();
 }
 bool ofxMidiIn::isOpen() const { return port_.isOpen(); }
 
 void ofxMidiIn::ignoreTypes(bool midiSysex, bool midiTiming, bool midiSense) {
   // Kept first: a client made later, or being made now, reads them.
-  ignoreSysex_ = midiSysex;
-  ignoreTiming_ = midiTiming;
-  ignoreSense_ = midiSense;
+  inbox_->ignoreSysex = midiSysex;
+  inbox_->ignoreTiming = midiTiming;
+  inbox_->ignoreSense = midiSense;
   port_.withClient([=](RtMidi& midi) { static_cast<RtMidiIn&>(midi).ignoreTypes(midiSysex, midiTiming, midiSense); });
 }
 
@@ -67,28 +65,29 @@ void ofxMidiIn::removeListener(ofxMidiListener* listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-void ofxMidiIn::onReceived(double /*timeStamp*/, std::vector<unsigned char>* message, void* self) {
-  ofxMidiIn& input = *static_cast<ofxMidiIn*>(self);
+void ofxMidiIn::onReceived(double /*timeStamp*/, std::vector<unsigned char>* message, void* inbox) {
+  Inbox& to = *static_cast<Inbox*>(inbox);
   if (!message || message->empty()) return;
-  if (input.queue_.push(message->data(), message->size())) {
-    sem_post(&input.wake_);
+  if (to.queue.push(message->data(), message->size())) {
+    sem_post(&to.wake);
   } else {
-    input.dropped_.fetch_add(1, std::memory_order_relaxed);
-    input.streamBreaks_.fetch_add(1, std::memory_order_relaxed);
+    to.dropped.fetch_add(1, std::memory_order_relaxed);
+    to.streamBreaks.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
 void ofxMidiIn::deliverMessages() {
   std::vector<unsigned char> bytes;
-  unsigned int breaksSeen = streamBreaks_.load();
+  Inbox& inbox = *inbox_;
+  unsigned int breaksSeen = inbox.streamBreaks.load();
   unsigned int sysexDropped = 0;
   for (;;) {
-    while (sem_wait(&wake_) != 0 && errno == EINTR) {
+    while (sem_wait(&inbox.wake) != 0 && errno == EINTR) {
     }
     if (stopping_.load()) return;
-    while (queue_.pop(bytes)) {
+    while (inbox.queue.pop(bytes)) {
       // A running status or a message begun before a break does not carry over it.
-      if (const unsigned int breaks = streamBreaks_.load(); breaks != breaksSeen) {
+      if (const unsigned int breaks = inbox.streamBreaks.load(); breaks != breaksSeen) {
         breaksSeen = breaks;
         stream_.reset();
       }
@@ -106,7 +105,7 @@ void ofxMidiIn::deliverMessages() {
                                 " system exclusive messages dropped: longer than " +
                                 std::to_string(MidiByteStream::kMaxSysexBytes) + " bytes");
     }
-    if (const unsigned int dropped = dropped_.exchange(0, std::memory_order_relaxed)) {
+    if (const unsigned int dropped = inbox.dropped.exchange(0, std::memory_order_relaxed)) {
       ofLogWarning(kModule,
                   std::to_string(dropped) + " messages dropped: the listeners fell behind");
     }

@@ -10,6 +10,7 @@
 #include <semaphore.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,17 +60,30 @@ class ofxMidiIn {
   void removeListener(ofxMidiListener* listener);
 
  private:
-  static void onReceived(double timeStamp, std::vector<unsigned char>* message, void* self);
+  // What RtMidi's receiving thread touches. The client holds it too (its maker keeps a share), so a
+  // client still being made or closed on the port's thread after this object has gone (see MidiPort)
+  // queues into memory that is still there.
+  struct Inbox {
+    Inbox() { sem_init(&wake, 0, 0); }
+    ~Inbox() { sem_destroy(&wake); }
+    Inbox(const Inbox&) = delete;
+    Inbox& operator=(const Inbox&) = delete;
+    // Receiving thread to delivery thread: the queue, the drop count and the semaphore.
+    MidiMessageQueue queue;
+    std::atomic<unsigned int> dropped{0};
+    // Advanced by any thread that breaks the port's bytes (a port opened or closed, messages dropped);
+    // the delivery thread reads its stream afresh after one.
+    std::atomic<unsigned int> streamBreaks{0};
+    sem_t wake;
+    // Main thread, read by the client's thread when it makes a client.
+    std::atomic<bool> ignoreSysex{true}, ignoreTiming{true}, ignoreSense{true};
+  };
+  static void onReceived(double timeStamp, std::vector<unsigned char>* message, void* inbox);
   void deliverMessages();
 
-  // Receiving thread to delivery thread: the queue, the drop count and the semaphore.
-  MidiMessageQueue queue_;
-  std::atomic<unsigned int> dropped_{0};
-  // Delivery thread only; read afresh after a break in the port's bytes (a port opened or closed, or
-  // messages dropped), which the thread that made it marks by advancing streamBreaks_.
+  const std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+  // Delivery thread only.
   MidiByteStream stream_;
-  std::atomic<unsigned int> streamBreaks_{0};
-  sem_t wake_;
   std::atomic<bool> stopping_{false};
   // Main thread and delivery thread: the delivery thread holds the lock while it calls the listeners.
   std::mutex listenersMutex_;
@@ -77,6 +91,4 @@ class ofxMidiIn {
   std::thread delivery_;
   // Main thread only.
   MidiPort port_;
-  // Main thread, read by the client's thread when it makes a client (see MidiPort).
-  std::atomic<bool> ignoreSysex_{true}, ignoreTiming_{true}, ignoreSense_{true};
 };

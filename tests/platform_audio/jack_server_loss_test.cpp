@@ -1,6 +1,7 @@
 // The sound stream when its JACK server goes away: killed while the stream runs, the loss is reported
 // once on the main thread and the stream can open again on a new server of the same name; a server
-// that stopped answering holds closing for a bounded time only.
+// that stopped answering holds closing for a bounded time only, and once: the JACK waits after it skip
+// theirs.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 
 #include "child_process.h"
+#include "jackAnswerWait.h"
 #include "ofSoundStream.h"
 #include "on_jack_server.h"
 #include "wait_until.h"
@@ -67,8 +69,11 @@ TEST_F(JackServerLoss, StoppingAndClosingOnAServerThatStoppedAnsweringReturnInBo
   stream->stop();  // as quitting does: this once waited in the server until it went on
   stream.reset();
   const auto took = std::chrono::steady_clock::now() - start;
+  // The MIDI clients' closings that follow on quitting do not wait for the stopped server again.
+  EXPECT_EQ(jackAnswerWait(), std::chrono::milliseconds(0));
   ::kill(static_cast<pid_t>(server_.pid()), SIGCONT);
   EXPECT_LT(took, kBoundedClose);
+  EXPECT_TRUE(waitUntil([] { return jackAnswerWait() == kJackAnswerWait; })) << "the server answers again";
   // The closing left behind goes on once the server answers again; the server stays until it is done,
   // since JACK's client library does not survive its server going away in the middle of a close.
   EXPECT_TRUE(waitUntil([&] {
@@ -89,9 +94,11 @@ TEST_F(JackServerLoss, ClosingWhileABackgroundSetupWaitsOnAStoppedServerReturnsI
   stream->setupInBackground(settings);
   stream.reset();
   const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(jackAnswerWait(), std::chrono::milliseconds(0));
   ::kill(static_cast<pid_t>(server_.pid()), SIGCONT);
   testing::internal::GetCapturedStderr();
   EXPECT_LT(took, kBoundedClose);
+  EXPECT_TRUE(waitUntil([] { return jackAnswerWait() == kJackAnswerWait; })) << "the server answers again";
   // The set-up left behind ends on its own once the server answers, and closes what it made unheard.
   EXPECT_TRUE(waitUntil([&] {
     int status = -1;

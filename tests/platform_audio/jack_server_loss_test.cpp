@@ -20,6 +20,8 @@ namespace {
 // Closing on a stopped server gives up after a few seconds; waiting for the server would take for ever,
 // and a busy machine takes far less than this.
 constexpr auto kBoundedClose = std::chrono::seconds(30);
+// One look at the server's ports that takes this long has hung; the next look is another try.
+constexpr auto kProbeLimit = std::chrono::seconds(10);
 
 class CountingListener : public ofBaseSoundInput, public ofBaseSoundOutput {
  public:
@@ -78,7 +80,8 @@ TEST_F(JackServerLoss, StoppingAndClosingOnAServerThatStoppedAnsweringReturnInBo
   // since JACK's client library does not survive its server going away in the middle of a close.
   EXPECT_TRUE(waitUntil([&] {
     int status = -1;
-    return runForOutput({"jack_lsp", "-s", server_.name()}, status).find("cutgraph:") == std::string::npos;
+    const std::string ports = runForOutput({"jack_lsp", "-s", server_.name()}, status, kProbeLimit);
+    return status == 0 && ports.find("cutgraph:") == std::string::npos;
   }));
 }
 
@@ -102,7 +105,8 @@ TEST_F(JackServerLoss, ClosingWhileABackgroundSetupWaitsOnAStoppedServerReturnsI
   // The set-up left behind ends on its own once the server answers, and closes what it made unheard.
   EXPECT_TRUE(waitUntil([&] {
     int status = -1;
-    return runForOutput({"jack_lsp", "-s", server_.name()}, status).find("cutgraph:") == std::string::npos;
+    const std::string ports = runForOutput({"jack_lsp", "-s", server_.name()}, status, kProbeLimit);
+    return status == 0 && ports.find("cutgraph:") == std::string::npos;
   }));
   EXPECT_EQ(listener_.calls, 0);
 }

@@ -239,6 +239,11 @@ TEST_F(MidiInputOnJack, AnUnterminatedSystemExclusiveFloodHoldsNoMemory) {
   EXPECT_EQ(app->crossfaderState.load(), 127);
   std::cout << "resident memory grew by " << (residentAfter - std::min(residentAfter, residentBefore)) / 1024
             << " KiB during the flood\n";
+#ifdef __SANITIZE_THREAD__
+  // ThreadSanitizer's own record of the delivery thread reading every byte of the flood takes a few
+  // megabytes, about as much for a flood three times as long: the other builds judge the memory.
+  GTEST_SKIP() << "memory judged in the builds without ThreadSanitizer";
+#endif
   EXPECT_LT(residentAfter, residentBefore + (size_t{2} << 20)) << "the flood's bytes were kept";
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "jackAnswerWait.h"
 #include "jackDuplexStream.h"
 #include "ofLog.h"
 #include "soundDevices.h"
@@ -122,7 +123,13 @@ void ofSoundStream::setupInBackground(const ofSoundStreamSettings& settings) {
   audioThread_ = newAudioThreadState(settings);
   // A task of its own on a thread of its own: a future that is let go of never waits for it (one of
   // std::async would), so a close can leave a set-up held up by the server behind.
-  std::packaged_task<Opened()> task([settings, state = audioThread_] { return openStream(settings, *state); });
+  auto asked = std::make_shared<JackQuestion>();
+  settingUpAsked_ = asked;
+  std::packaged_task<Opened()> task([settings, state = audioThread_, asked] {
+    Opened opened = openStream(settings, *state);
+    asked->ended();
+    return opened;
+  });
   settingUp_ = task.get_future();
   std::thread(std::move(task)).detach();
 }
@@ -246,7 +253,8 @@ void ofSoundStream::stop() {
 }
 
 void ofSoundStream::close() {
-  if (settingUp_.valid() && settingUp_.wait_for(kCloseWait) == std::future_status::timeout) {
+  if (settingUp_.valid() && settingUp_.wait_for(jackAnswerWait(kCloseWait)) == std::future_status::timeout) {
+    settingUpAsked_->overdue();
     // The set-up's thread closes what it made once the server answers; until then it stays silent.
     closeGate(*audioThread_);
     settingUp_ = {};
@@ -268,15 +276,19 @@ void ofSoundStream::closeOpen() {
     std::shared_ptr<AudioThreadState> audioThread;  // what late callbacks of a stream left behind read
   };
   auto closing = std::make_shared<Closing>(Closing{std::move(audio_), std::move(jack_), audioThread_});
+  auto asked = std::make_shared<JackQuestion>();
   std::promise<void> closed;
   std::future<void> done = closed.get_future();
-  std::thread([closing, closed = std::move(closed)]() mutable {
+  std::thread([closing, asked, closed = std::move(closed)]() mutable {
     if (closing->audio) closeNow(*closing->audio);
     closing->audio.reset();
     closing->jack.reset();
+    asked->ended();
     closed.set_value();
   }).detach();
-  if (done.wait_for(kCloseWait) == std::future_status::timeout) {
+  if (done.wait_for(jackAnswerWait(kCloseWait)) == std::future_status::timeout) {
+    // The MIDI clients' closings that follow on quitting then go on without waiting for it either.
+    asked->overdue();
     ofLogWarning(kModule, "the JACK server did not answer; the stream is left behind");
   }
   bufferSize_ = 0;

@@ -20,6 +20,7 @@
 #include "soundBufferTimes.h"
 
 class JackDuplexStream;
+class JackQuestion;
 class RtAudio;
 
 class ofSoundDevice {
@@ -112,7 +113,8 @@ class ofSoundStream {
   void stop();
   // Stops and closes; nothing happens when no stream is open. A JACK server that stopped answering (or
   // a background setup held up by one) is waited for a bounded time, then left behind: the stream's
-  // callbacks then only write silence.
+  // callbacks then only write silence. Like every wait on the JACK server (jackAnswerWait.h), it is
+  // skipped while an earlier one has run out, and one that runs out makes the later ones skip theirs.
   void close();
 
   // True once after the JACK server under the open stream has gone (stopped, killed, crashed). The
@@ -190,6 +192,8 @@ class ofSoundStream {
   // them: the background thread touches nothing of the object, so no thread waits on itself. Last, so
   // that it is waited for before anything goes.
   std::future<Opened> settingUp_;
+  // Its question to the server (jackAnswerWait.h): a close that stops waiting for it makes it overdue.
+  std::shared_ptr<JackQuestion> settingUpAsked_;
   std::optional<bool> backgroundSetupResult_;
 };
 

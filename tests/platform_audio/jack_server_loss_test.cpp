@@ -1,6 +1,7 @@
 // The sound stream when its JACK server goes away: killed while the stream runs, the loss is reported
 // once on the main thread and the stream can open again on a new server of the same name; a server
-// that stopped answering holds closing for a bounded time only.
+// that stopped answering holds closing for a bounded time only, and once: the JACK waits after it skip
+// theirs.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 
 #include "child_process.h"
+#include "jackAnswerWait.h"
 #include "ofSoundStream.h"
 #include "on_jack_server.h"
 #include "wait_until.h"
@@ -18,6 +20,8 @@ namespace {
 // Closing on a stopped server gives up after a few seconds; waiting for the server would take for ever,
 // and a busy machine takes far less than this.
 constexpr auto kBoundedClose = std::chrono::seconds(30);
+// One look at the server's ports that takes this long has hung; the next look is another try.
+constexpr auto kProbeLimit = std::chrono::seconds(10);
 
 class CountingListener : public ofBaseSoundInput, public ofBaseSoundOutput {
  public:
@@ -67,13 +71,17 @@ TEST_F(JackServerLoss, StoppingAndClosingOnAServerThatStoppedAnsweringReturnInBo
   stream->stop();  // as quitting does: this once waited in the server until it went on
   stream.reset();
   const auto took = std::chrono::steady_clock::now() - start;
+  // The MIDI clients' closings that follow on quitting do not wait for the stopped server again.
+  EXPECT_EQ(jackAnswerWait(), std::chrono::milliseconds(0));
   ::kill(static_cast<pid_t>(server_.pid()), SIGCONT);
   EXPECT_LT(took, kBoundedClose);
+  EXPECT_TRUE(waitUntil([] { return jackAnswerWait() == kJackAnswerWait; })) << "the server answers again";
   // The closing left behind goes on once the server answers again; the server stays until it is done,
   // since JACK's client library does not survive its server going away in the middle of a close.
   EXPECT_TRUE(waitUntil([&] {
     int status = -1;
-    return runForOutput({"jack_lsp", "-s", server_.name()}, status).find("cutgraph:") == std::string::npos;
+    const std::string ports = runForOutput({"jack_lsp", "-s", server_.name()}, status, kProbeLimit);
+    return status == 0 && ports.find("cutgraph:") == std::string::npos;
   }));
 }
 
@@ -89,13 +97,16 @@ TEST_F(JackServerLoss, ClosingWhileABackgroundSetupWaitsOnAStoppedServerReturnsI
   stream->setupInBackground(settings);
   stream.reset();
   const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(jackAnswerWait(), std::chrono::milliseconds(0));
   ::kill(static_cast<pid_t>(server_.pid()), SIGCONT);
   testing::internal::GetCapturedStderr();
   EXPECT_LT(took, kBoundedClose);
+  EXPECT_TRUE(waitUntil([] { return jackAnswerWait() == kJackAnswerWait; })) << "the server answers again";
   // The set-up left behind ends on its own once the server answers, and closes what it made unheard.
   EXPECT_TRUE(waitUntil([&] {
     int status = -1;
-    return runForOutput({"jack_lsp", "-s", server_.name()}, status).find("cutgraph:") == std::string::npos;
+    const std::string ports = runForOutput({"jack_lsp", "-s", server_.name()}, status, kProbeLimit);
+    return status == 0 && ports.find("cutgraph:") == std::string::npos;
   }));
   EXPECT_EQ(listener_.calls, 0);
 }

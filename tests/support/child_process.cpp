@@ -1,11 +1,13 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 extern char** environ;
@@ -52,7 +54,7 @@ int ChildProcess::wait(std::chrono::milliseconds timeout) {
   }
 }
 
-std::string runForOutput(const std::vector<std::string>& argv, int& exitStatus) {
+std::string runForOutput(const std::vector<std::string>& argv, int& exitStatus, std::chrono::milliseconds limit) {
   exitStatus = -1;
   int pipeEnds[2];
   // Close-on-exec, so only the child's standard output holds the write end, not whatever it starts in turn.
@@ -67,9 +69,22 @@ std::string runForOutput(const std::vector<std::string>& argv, int& exitStatus) 
   close(pipeEnds[1]);
   std::string output;
   char chunk[256];
-  for (ssize_t n; started && (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;) output.append(chunk, n);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool overran = false;
+  for (ssize_t n = 1; started && n > 0;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable{pipeEnds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+      overran = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    n = read(pipeEnds[0], chunk, sizeof chunk);
+    if (n > 0) output.append(chunk, n);
+    if (n < 0 && errno == EINTR) n = 1;
+  }
   close(pipeEnds[0]);
   int waitStatus = 0;
-  if (started && waitpid(pid, &waitStatus, 0) == pid) exitStatus = exitStatusOf(waitStatus);
+  if (started && waitpid(pid, &waitStatus, 0) == pid && !overran) exitStatus = exitStatusOf(waitStatus);
   return output;
 }

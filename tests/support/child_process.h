@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "wait_until.h"
+
 class ChildProcess {
  public:
   // Starts the program (looked up on PATH when the name has no slash); pid() is -1 when it could not.
@@ -28,5 +30,7 @@ class ChildProcess {
 };
 
 // Runs the program to its end and returns its standard output; `exitStatus` gets its exit status (-1
-// when it could not start or was ended by a signal).
-std::string runForOutput(const std::vector<std::string>& argv, int& exitStatus);
+// when it could not start, was ended by a signal, or ran past `limit` and was killed: JACK's own tools
+// have been seen to hang for ever inside libjack on a busy machine).
+std::string runForOutput(const std::vector<std::string>& argv, int& exitStatus,
+                         std::chrono::milliseconds limit = kHangLimit);

@@ -1,12 +1,16 @@
 # Waits for what an end-to-end script looks for; sourced by the scripts:
 #
 #   wait_for CMD...    runs CMD (its output hidden) every tenth of a second until it succeeds, and fails
-#                      once CUTGRAPH_HANG_SECONDS (60 by default) have passed
+#                      once CUTGRAPH_HANG_SECONDS (60 by default) have passed; a CMD that is a program,
+#                      not a shell function, is ended after 10 s and tried again
 #
-# The limit is one only a hang reaches, never a measure of speed: on a busy machine every step is slow.
+# The limits are ones only a hang reaches, never a measure of speed: on a busy machine every step is
+# slow. JACK's tools have been seen to hang for ever inside libjack on a busy machine; another try
+# answers.
 wait_for() {
-  local deadline=$((SECONDS + ${CUTGRAPH_HANG_SECONDS:-60}))
-  until "$@" >/dev/null 2>&1; do
+  local deadline=$((SECONDS + ${CUTGRAPH_HANG_SECONDS:-60})) look=("$@")
+  declare -F "$1" >/dev/null || look=(timeout -k 2 10 "$@")
+  until "${look[@]}" >/dev/null 2>&1; do
     ((SECONDS < deadline)) || return 1
     sleep 0.1
   done

@@ -97,11 +97,10 @@ void ofApp::listMidiInputPorts() {
   for (const std::string& port : ports) ofLogNotice("MIDI input port") << "\"" << port << "\"";
 }
 
-// RtMidi gathers a system exclusive message until its end without a bound, so a sender that never
-// ends one would grow the program's memory for as long as it sends. The application reads channel
-// messages only: it takes none, and RtMidi keeps none. Timing and sensing still arrive.
-// Under JACK, RtMidi still holds back what follows such a message until an event ends with its end
-// byte.
+// RtMidi's ALSA sequencer input gathers a system exclusive message until its end without a bound, so
+// a sender that never ends one would grow the program's memory for as long as it sends. The
+// application reads channel messages only: it takes none, and RtMidi keeps none. Timing and sensing
+// still arrive.
 static void takeNoSystemExclusive(ofxMidiIn& input) { input.ignoreTypes(true, false, false); }
 
 void ofApp::openMidiInputAtStart() {

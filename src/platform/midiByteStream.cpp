@@ -42,18 +42,18 @@ MidiByteStream::Message MidiByteStream::take(unsigned char byte) {
     // Any status byte ends a message begun, system exclusive included; a system message ends the
     // running status.
     const bool sysexEnds = inSysex_ && byte == kSysexEnd;
+    const bool sysexCutShort = inSysex_ && !sysexEnds;
     inSysex_ = byte == kSysexStart;
     runningStatus_ = byte < kFirstSystem ? byte : 0;
     if (sysexEnds) {
       gathering_.push_back(byte);
-      complete_.swap(gathering_);
-      gathering_.clear();
-      return {complete_.data(), complete_.size()};
+      return completed(false);
     }
     gathering_.assign(1, byte);
     dataBytes_ = byte == kSysexEnd ? 0 : dataBytesOf(byte);
     if (byte == kSysexEnd) gathering_.clear();  // an end with no start
-    if (inSysex_ || dataBytes_ > 0 || gathering_.empty()) return {};
+    if (inSysex_ || dataBytes_ > 0 || gathering_.empty()) return {nullptr, 0, false, sysexCutShort};
+    return completed(sysexCutShort);
   } else if (inSysex_) {
     // Room is kept for the closing byte.
     if (gathering_.size() + 1 < kMaxSysexBytes) {
@@ -73,9 +73,13 @@ MidiByteStream::Message MidiByteStream::take(unsigned char byte) {
     gathering_.push_back(byte);
     if (gathering_.size() < 1 + dataBytes_) return {};
   }
+  return completed(false);
+}
+
+MidiByteStream::Message MidiByteStream::completed(bool sysexCutShort) {
   complete_.swap(gathering_);
   gathering_.clear();
-  return {complete_.data(), complete_.size()};
+  return {complete_.data(), complete_.size(), false, sysexCutShort};
 }
 
 void MidiByteStream::reset() {

@@ -4,7 +4,8 @@
 // one of the same kind), realtime bytes (clock, start, stop, active sensing) may stand between the bytes
 // of another message, and one event may hold several messages or a part of one. Data bytes with no
 // status in force (after system exclusive or a system common message, or before any status) and a
-// message cut short by the next status byte are no message and are dropped.
+// message cut short by the next status byte are no message and are dropped; system exclusive cut short
+// so is told.
 //
 // Not shared: one thread reads the stream.
 
@@ -21,6 +22,7 @@ class MidiByteStream {
     const unsigned char* data = nullptr;
     size_t size = 0;            // 0: the byte completed no message
     bool sysexDropped = false;  // the byte made a system exclusive message too long: it was dropped
+    bool sysexCutShort = false;  // the byte, a status byte, came before a system exclusive's end: it was dropped
   };
 
   // Takes the next byte. Returns the message it completes, with its status byte written out; valid
@@ -30,6 +32,9 @@ class MidiByteStream {
   void reset();
 
  private:
+  // The message gathered, handed out.
+  Message completed(bool sysexCutShort);
+
   std::vector<unsigned char> gathering_;  // the message begun: its status byte, then its data so far
   std::vector<unsigned char> complete_;
   unsigned char realtime_ = 0;

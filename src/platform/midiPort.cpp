@@ -112,8 +112,8 @@ RtMidi* MidiPort::made(State& state) {
     Owned midi = state.make();
     // With a handler set RtMidi reports through it instead of printing and throwing.
     midi->setErrorCallback(&MidiPort::onError, &state);
-    // RtMidi's JACK client joins the server at its first question: asked here, while the client
-    // jackServerHeld keeps holds the process's JACK connection open.
+    // A JACK client (RtMidi's, and JackMidiIn) joins the server at its first question: asked here,
+    // while the client jackServerHeld keeps holds the process's JACK connection open.
     midi->getPortCount();
     state.midi = std::move(midi);
   } catch (const std::exception& e) {

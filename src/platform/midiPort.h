@@ -47,20 +47,23 @@ class MidiPort {
   MidiPort(const MidiPort&) = delete;
   MidiPort& operator=(const MidiPort&) = delete;
 
-  // How to make the RtMidiIn or RtMidiOut client, given before any other call. Under JACK without a
-  // server none is made, and the next call that needs one tries again: RtMidi's JACK client made
-  // without a server reports on standard error and leaks. The maker runs on the client's thread, maybe
-  // after this object has gone: it owns, or shares, what it and the client's callbacks use. It is kept
-  // until the client has gone.
+  // How to make the client (an RtMidiIn, RtMidiOut or JackMidiIn), given before any other call: a
+  // std::unique_ptr of the client's own class, or an Owned (own) where it makes one of several. Under
+  // JACK without a server none is made, and the next call that needs one tries again: RtMidi's JACK
+  // client made without a server reports on standard error and leaks. The maker runs on the client's
+  // thread, maybe after this object has gone: it owns, or shares, what it and the client's callbacks
+  // use. It is kept until the client has gone.
   template <class Make>
   void setMaker(Make make) {
-    state_->make = [make]() -> Owned {
-      auto midi = make();
-      using Client = typename decltype(midi)::element_type;
-      // RtMidi's own destructor is not public: delete the client as what it is.
-      return Owned(midi.release(), [](RtMidi* client) { delete static_cast<Client*>(client); });
-    };
+    state_->make = [make]() -> Owned { return own(make()); };
   }
+  // A client as the port holds it: RtMidi's own destructor is not public, so it is deleted as what it is.
+  using Owned = std::unique_ptr<RtMidi, void (*)(RtMidi*)>;
+  template <class Client>
+  static Owned own(std::unique_ptr<Client> client) {
+    return Owned(client.release(), [](RtMidi* midi) { delete static_cast<Client*>(midi); });
+  }
+  static Owned own(Owned client) { return client; }
   // Starts making the client now, without waiting: a JACK server takes tens of milliseconds for one.
   // The first call that needs it waits for it, as long as for any answer.
   void startMaking();
@@ -102,7 +105,6 @@ class MidiPort {
   static constexpr std::chrono::milliseconds kCloseWait{250};
 
  private:
-  using Owned = std::unique_ptr<RtMidi, void (*)(RtMidi*)>;
   // The client and what its thread touches; shared with the jobs, which may outlive the port.
   struct State {
     ~State();  // lets the client go, on the thread that lets go of the state last

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "jackMidiIn.h"
+#include "midiIgnoredKinds.h"
 #include "ofLog.h"
 
 namespace {
@@ -13,10 +15,15 @@ const char* const kModule = "ofxMidiIn";
 ofxMidiIn::ofxMidiIn(const std::string& clientName) : port_(kModule, "input", "in") {
   delivery_ = std::thread(&ofxMidiIn::deliverMessages, this);
   port_.setMaker([inbox = inbox_, clientName] {
+    // RtMidi's JACK input holds back every event after a system exclusive that is never ended: ours
+    // hands on the bytes as they come, and the delivery thread frames them.
+    if (midiApiToUse() == RtMidi::UNIX_JACK) {
+      return MidiPort::own(std::make_unique<JackMidiIn>(clientName, &ofxMidiIn::queueBytes, inbox.get()));
+    }
     auto midi = std::make_unique<RtMidiIn>(midiApiToUse(), clientName);
     midi->setCallback(&ofxMidiIn::onReceived, inbox.get());
     midi->ignoreTypes(inbox->ignoreSysex.load(), inbox->ignoreTiming.load(), inbox->ignoreSense.load());
-    return midi;
+    return MidiPort::own(std::move(midi));
   });
 }
 
@@ -52,7 +59,10 @@ void ofxMidiIn::ignoreTypes(bool midiSysex, bool midiTiming, bool midiSense) {
   inbox_->ignoreSysex = midiSysex;
   inbox_->ignoreTiming = midiTiming;
   inbox_->ignoreSense = midiSense;
-  port_.withClient([=](RtMidi& midi) { static_cast<RtMidiIn&>(midi).ignoreTypes(midiSysex, midiTiming, midiSense); });
+  // RtMidi's input also drops them before they are queued; JACK's input leaves that to the delivery thread.
+  port_.withClient([=](RtMidi& midi) {
+    if (auto* rtMidiIn = dynamic_cast<RtMidiIn*>(&midi)) rtMidiIn->ignoreTypes(midiSysex, midiTiming, midiSense);
+  });
 }
 
 void ofxMidiIn::addListener(ofxMidiListener* listener) {
@@ -66,9 +76,12 @@ void ofxMidiIn::removeListener(ofxMidiListener* listener) {
 }
 
 void ofxMidiIn::onReceived(double /*timeStamp*/, std::vector<unsigned char>* message, void* inbox) {
+  if (message && !message->empty()) queueBytes(message->data(), message->size(), inbox);
+}
+
+void ofxMidiIn::queueBytes(const unsigned char* bytes, size_t size, void* inbox) {
   Inbox& to = *static_cast<Inbox*>(inbox);
-  if (!message || message->empty()) return;
-  if (to.queue.push(message->data(), message->size())) {
+  if (to.queue.push(bytes, size)) {
     sem_post(&to.wake);
   } else {
     to.dropped.fetch_add(1, std::memory_order_relaxed);
@@ -81,10 +94,12 @@ void ofxMidiIn::deliverMessages() {
   Inbox& inbox = *inbox_;
   unsigned int breaksSeen = inbox.streamBreaks.load();
   unsigned int sysexDropped = 0;
+  unsigned int sysexCutShort = 0;
   for (;;) {
     while (sem_wait(&inbox.wake) != 0 && errno == EINTR) {
     }
     if (stopping_.load()) return;
+    const MidiIgnoredKinds ignored{inbox.ignoreSysex.load(), inbox.ignoreTiming.load(), inbox.ignoreSense.load()};
     while (inbox.queue.pop(bytes)) {
       // A running status or a message begun before a break does not carry over it.
       if (const unsigned int breaks = inbox.streamBreaks.load(); breaks != breaksSeen) {
@@ -94,7 +109,8 @@ void ofxMidiIn::deliverMessages() {
       for (const unsigned char byte : bytes) {
         const MidiByteStream::Message whole = stream_.take(byte);
         sysexDropped += whole.sysexDropped;
-        if (whole.size == 0) continue;
+        sysexCutShort += whole.sysexCutShort;
+        if (whole.size == 0 || ignored.ignores(whole.data[0])) continue;
         ofxMidiMessage message(whole.data, whole.size);
         std::lock_guard<std::mutex> lock(listenersMutex_);
         for (ofxMidiListener* listener : listeners_) listener->newMidiMessage(message);
@@ -104,6 +120,10 @@ void ofxMidiIn::deliverMessages() {
       ofLogWarning(kModule, std::to_string(std::exchange(sysexDropped, 0)) +
                                 " system exclusive messages dropped: longer than " +
                                 std::to_string(MidiByteStream::kMaxSysexBytes) + " bytes");
+    }
+    if (sysexCutShort > 0) {
+      ofLogWarning(kModule, std::to_string(std::exchange(sysexCutShort, 0)) +
+                                " system exclusive messages dropped: another message began before their end");
     }
     if (const unsigned int dropped = inbox.dropped.exchange(0, std::memory_order_relaxed)) {
       ofLogWarning(kModule,

@@ -1,11 +1,13 @@
 #pragma once
-// MIDI input over RtMidi: lists and opens an input port and hands every message it receives to the
-// registered listeners, on a delivery thread of its own, one message at a time in arrival order. The
-// port's bytes are read as a MIDI byte stream (midiByteStream.h), so listeners get whole messages only.
+// MIDI input: lists and opens an input port and hands every message it receives to the registered
+// listeners, on a delivery thread of its own, one message at a time in arrival order. The port's bytes
+// are read as a MIDI byte stream (midiByteStream.h), so listeners get whole messages only. The client
+// is RtMidi's with the ALSA sequencer, and our own under JACK (jackMidiIn.h), which hands on each
+// event's bytes as they came.
 //
-// RtMidi receives on its own thread, which under JACK is the server's process thread, where a listener
-// that locks or allocates would hold up the whole audio graph. So that thread only queues the bytes
-// (MidiMessageQueue: no lock, no allocation) and wakes the delivery thread with a semaphore.
+// The client receives on its own thread, which under JACK is the server's process thread, where a
+// listener that locks or allocates would hold up the whole audio graph. So that thread only queues the
+// bytes (MidiMessageQueue: no lock, no allocation) and wakes the delivery thread with a semaphore.
 
 #include <semaphore.h>
 
@@ -52,7 +54,7 @@ class ofxMidiIn {
   bool leaveJackServer() { return port_.leaveJackServer(); }
   bool isOpen() const;
 
-  // Which message kinds RtMidi drops before they reach the listeners.
+  // Which message kinds (system exclusive, timing, active sensing) never reach the listeners.
   void ignoreTypes(bool midiSysex = true, bool midiTiming = true, bool midiSense = true);
 
   void addListener(ofxMidiListener* listener);
@@ -60,7 +62,7 @@ class ofxMidiIn {
   void removeListener(ofxMidiListener* listener);
 
  private:
-  // What RtMidi's receiving thread touches. The client holds it too (its maker keeps a share), so a
+  // What the client's receiving thread touches. The client holds it too (its maker keeps a share), so a
   // client still being made or closed on the port's thread after this object has gone (see MidiPort)
   // queues into memory that is still there.
   struct Inbox {
@@ -75,10 +77,12 @@ class ofxMidiIn {
     // the delivery thread reads its stream afresh after one.
     std::atomic<unsigned int> streamBreaks{0};
     sem_t wake;
-    // Main thread, read by the client's thread when it makes a client.
+    // Main thread, read by the client's thread when it makes a client and by the delivery thread.
     std::atomic<bool> ignoreSysex{true}, ignoreTiming{true}, ignoreSense{true};
   };
+  // The receiving thread: RtMidi's, or JACK's process thread.
   static void onReceived(double timeStamp, std::vector<unsigned char>* message, void* inbox);
+  static void queueBytes(const unsigned char* bytes, size_t size, void* inbox);
   void deliverMessages();
 
   const std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();

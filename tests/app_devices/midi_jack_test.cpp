@@ -2,7 +2,8 @@
 // application through the port it opens by name, and change the crossfader and the jog wheel; with the
 // name "n/a" a port is held open but nothing reaches the application; a port that vanishes is told and
 // connected again when it is back; odd bytes a sender writes change only what their whole messages
-// say. The application joins Link, so
+// say, and a system exclusive message never ended is dropped with a warning while what follows it comes
+// through. The application joins Link, so
 // these run inside tests/support/netns-run (and jack-isolated).
 
 #include <gtest/gtest.h>
@@ -238,6 +239,11 @@ TEST_F(MidiInputOnJack, AnUnterminatedSystemExclusiveFloodHoldsNoMemory) {
   EXPECT_EQ(app->crossfaderState.load(), 127);
   std::cout << "resident memory grew by " << (residentAfter - std::min(residentAfter, residentBefore)) / 1024
             << " KiB during the flood\n";
+#ifdef __SANITIZE_THREAD__
+  // ThreadSanitizer's own record of the delivery thread reading every byte of the flood takes a few
+  // megabytes, about as much for a flood three times as long: the other builds judge the memory.
+  GTEST_SKIP() << "memory judged in the builds without ThreadSanitizer";
+#endif
   EXPECT_LT(residentAfter, residentBefore + (size_t{2} << 20)) << "the flood's bytes were kept";
 }
 
@@ -258,12 +264,12 @@ TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
       {"90", "087F"},                  // and across events
       {"100", "F8"},                   // clock
       {"110", "B2F808F800"},           // clocks between the bytes of a control change
-      {"120", "F0010203"},             // system exclusive over three events: RtMidi also holds back the
-                                       // clock between
-      {"125", "F8"},
+      {"120", "F0010203"},             // system exclusive over three events, and a clock between,
+      {"125", "F8"},                   // which comes at once
       {"130", "0405F7"},
-      {"140", "087F"},                 // the system exclusive never reached the application, so the
-                                       // running status of 110 is still in force
+      {"140", "087F"},                 // data bytes with no status in force: system exclusive ended the
+                                       // running status of 110
+      {"145", "F00102"},               // system exclusive never ended: the next status byte drops it
       {"150", "92087F820800"},         // note on and off on the crossfader's channel
       {"160", "B3087FB2097F"},         // another channel, another controller
       {"170", "B2087F"},
@@ -279,7 +285,7 @@ TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
       {0xB2, 8, 127},
       {0xF8},
       {0xF8}, {0xF8}, {0xB2, 8, 0},
-      {0xB2, 8, 127},
+      {0xF8},
       {0x92, 8, 127}, {0x82, 8, 0},
       {0xB3, 8, 127}, {0xB2, 9, 127},
       {0xB2, 8, 127},
@@ -294,17 +300,23 @@ TEST_F(MidiInputOnJack, OddBytesChangeNothingButWhatTheirWholeMessagesSay) {
   MessageRecorder recorder;
   app->midiIn.addListener(&recorder);
   auto sender = startSender(events);
+  testing::internal::CaptureStdout();
   app->midiDeviceName = kSenderPort;
   app->openMidiInputAtStart();
-  ASSERT_FALSE(app->midiDeviceError);
-  ASSERT_EQ(sender->wait(std::chrono::seconds(60)), 0) << "the sender did not deliver its events";
+  EXPECT_FALSE(app->midiDeviceError);
+  EXPECT_EQ(sender->wait(std::chrono::seconds(60)), 0) << "the sender did not deliver its events";
   EXPECT_TRUE(waitUntil([&] { return recorder.messages().size() >= expected.size(); }));
   app->midiIn.removeListener(&recorder);
+  EXPECT_EQ(app->crossfaderState.load(), 127) << "the last whole crossfader message opened it";
+  app->jogWheelUpdate();
+  EXPECT_EQ(app->jogPosition, 1.0 + 1 + 1 + 3 - 1) << "the starting tick, then the ticks sent";
+  app.reset();  // its input's delivery thread has logged all it had to
+  const std::string log = testing::internal::GetCapturedStdout();
 
   const std::vector<Bytes> received = recorder.messages();
   ASSERT_EQ(received.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(hexOf(received[i]), hexOf(expected[i])) << "message " << i;
-  EXPECT_EQ(app->crossfaderState.load(), 127) << "the last whole crossfader message opened it";
-  app->jogWheelUpdate();
-  EXPECT_EQ(app->jogPosition, 1.0 + 1 + 1 + 3 - 1) << "the starting tick, then the ticks sent";
+  EXPECT_NE(log.find("ofxMidiIn: 1 system exclusive messages dropped: another message began before their end\n"),
+            std::string::npos)
+      << log;
 }

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "midiByteStream.h"
+#include "midiIgnoredKinds.h"
 #include "midiMessageQueue.h"
 #include "midiPort.h"
 #include "ofxMidiMessage.h"
@@ -153,6 +155,58 @@ TEST(MidiByteStream, DropsSystemExclusiveBeyondItsBoundOnceAndStartsAfreshOnRese
   EXPECT_EQ(messagesOf(stream, {0xB2, 8, 1, 8}), (std::vector<Bytes>{{0xB2, 8, 1}}));
   stream.reset();
   EXPECT_TRUE(messagesOf(stream, {0, 8, 0}).empty()) << "neither the message begun nor the running status is kept";
+}
+
+TEST(MidiByteStream, TellsEachSystemExclusiveCutShortByAStatusByteOnce) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::vector<Bytes> messages;
+    int cutShort;
+  };
+  const Case cases[] = {
+      {"by a control change", {0xF0, 1, 2, 0xB2, 8, 0}, {{0xB2, 8, 0}}, 1},
+      {"by a message of its status byte alone", {0xF0, 1, 0xF6}, {{0xF6}}, 1},
+      {"by another system exclusive", {0xF0, 1, 0xF0, 2, 0xF7}, {{0xF0, 2, 0xF7}}, 1},
+      {"twice", {0xF0, 1, 0xB2, 8, 0, 0xF0, 0xF0}, {{0xB2, 8, 0}}, 2},
+      {"not by a clock", {0xF0, 1, 0xF8, 2, 0xF7}, {{0xF8}, {0xF0, 1, 2, 0xF7}}, 0},
+      {"not when ended", {0xF0, 1, 0xF7, 0xB2, 8, 0}, {{0xF0, 1, 0xF7}, {0xB2, 8, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    MidiByteStream stream;
+    int cutShort = 0;
+    std::vector<Bytes> messages;
+    for (const unsigned char byte : c.bytes) {
+      const MidiByteStream::Message whole = stream.take(byte);
+      cutShort += whole.sysexCutShort;
+      EXPECT_FALSE(whole.sysexDropped) << c.what;
+      if (whole.size > 0) messages.emplace_back(whole.data, whole.data + whole.size);
+    }
+    EXPECT_EQ(messages, c.messages) << c.what;
+    EXPECT_EQ(cutShort, c.cutShort) << c.what;
+  }
+}
+
+TEST(MidiIgnoredKinds, EachFlagDropsOnlyItsOwnKinds) {
+  // Status bytes: system exclusive, quarter frame, clock, active sensing, and three kept by any flags.
+  const unsigned char statuses[] = {0xF0, 0xF1, 0xF8, 0xFE, 0xB2, 0xF2, 0xFA};
+  struct Case {
+    MidiIgnoredKinds kinds;
+    std::vector<bool> ignored;  // for each status above
+  };
+  const Case cases[] = {
+      {{false, false, false}, {false, false, false, false, false, false, false}},
+      {{true, false, false}, {true, false, false, false, false, false, false}},
+      {{false, true, false}, {false, true, true, false, false, false, false}},
+      {{false, false, true}, {false, false, false, true, false, false, false}},
+      {{true, true, true}, {true, true, true, true, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < std::size(statuses); ++i) {
+      EXPECT_EQ(c.kinds.ignores(statuses[i]), c.ignored[i])
+          << std::hex << int{statuses[i]} << " with " << c.kinds.sysex << c.kinds.timing << c.kinds.sense;
+    }
+  }
 }
 
 TEST(MidiPortName, StoredNamesMatchDespiteNewClientPortNumbers) {

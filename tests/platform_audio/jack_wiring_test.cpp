@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fake_jack_device.h"
+#include "in_process_jack.h"
 #include "jackConnections.h"
 #include "ofSoundStream.h"
 #include "on_jack_server.h"
@@ -20,12 +21,12 @@
 namespace {
 
 struct JackClientCloser {
-  void operator()(jack_client_t* client) const { jack_client_close(client); }
+  void operator()(jack_client_t* client) const { closeInProcessJackClient(client); }
 };
 using JackClient = std::unique_ptr<jack_client_t, JackClientCloser>;
 
 JackClient openClient(const char* name) {
-  return JackClient(jack_client_open(name, static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), nullptr));
+  return JackClient(openInProcessJackClient(name, static_cast<jack_options_t>(JackNoStartServer | JackUseExactName)));
 }
 
 std::vector<std::string> connectionsOf(jack_client_t* client, const std::string& port) {

@@ -1,5 +1,7 @@
 #include "fake_jack_device.h"
 
+#include "in_process_jack.h"
+
 namespace {
 
 void registerPorts(jack_client_t* client, const char* prefix, int count, const char* type, unsigned long flags) {
@@ -16,18 +18,17 @@ int takePartInCycle(jack_nframes_t, void*) { return 0; }
 
 FakeJackDevice::FakeJackDevice(const std::string& name, int inputChannels, int outputChannels, int midiOutputs,
                                const std::string& midiPrefix) {
-  jack_status_t status;
-  client_ = jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
+  client_ = openInProcessJackClient(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName));
   if (!client_) return;
   registerPorts(client_, "capture_", inputChannels, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
   registerPorts(client_, "playback_", outputChannels, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
   registerPorts(client_, midiPrefix.c_str(), midiOutputs, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
   if (jack_set_process_callback(client_, &takePartInCycle, nullptr) != 0 || jack_activate(client_) != 0) {
-    jack_client_close(client_);
+    closeInProcessJackClient(client_);
     client_ = nullptr;
   }
 }
 
 FakeJackDevice::~FakeJackDevice() {
-  if (client_) jack_client_close(client_);
+  if (client_) closeInProcessJackClient(client_);
 }

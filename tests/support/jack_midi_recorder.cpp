@@ -5,10 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "jack_tool.h"
+#include "in_process_jack.h"
 
 JackMidiRecorder::JackMidiRecorder(const char* clientName) {
-  client_ = openJackClient(clientName, nullptr);
+  client_ = openInProcessJackClient(clientName, JackNoStartServer);
   if (!client_) return;
   port_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   if (!port_ || jack_set_process_callback(client_, &JackMidiRecorder::process, this) != 0 ||
@@ -19,8 +19,7 @@ JackMidiRecorder::JackMidiRecorder(const char* clientName) {
 
 JackMidiRecorder::~JackMidiRecorder() {
   if (!client_) return;
-  jack_deactivate(client_);
-  jack_client_close(client_);
+  closeInProcessJackClient(client_);
 }
 
 int JackMidiRecorder::process(jack_nframes_t frames, void* arg) {

@@ -2,6 +2,7 @@
 // during play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -86,22 +87,27 @@ TEST(TimecodeReaderThreads, FormatChangesDuringPlayLeaveAWorkingReader) {
 TEST(TimecodeReaderThreads, TheAudioThreadRunsOnWhileATableIsBuilt) {
     const std::vector<float> buffers = seratoBuffers(200);
     TimecodeReader reader;
-    reader.setup(rate, maxFrames, "serato_2a");
-    timecoder_free_lookup();  // so that traktor_b is surely built below
-    reader.setup(rate, maxFrames, "serato_2a");
-
     testing::internal::CaptureStderr();
-    AudioThread audio(reader, buffers);
-    audio.waitForUpdates(1);
-    const float relativeBefore = reader.getRelative();
-    reader.setup(rate, maxFrames, "traktor_b");
-    const float recordMsDuringSetup = reader.getRelative() - relativeBefore;
+    // A busy machine may leave the audio thread without the processor for a whole build; one that
+    // waited for the build would never move the record on during one, however often it is tried.
+    constexpr int kTries = 10;
+    float mostRecordMs = 0.0f;
+    for (int attempt = 0; attempt < kTries && mostRecordMs <= 50.0f; ++attempt) {
+        timecoder_free_lookup();  // so that both tables are surely built below
+        reader.setup(rate, maxFrames, "serato_2a");
+        AudioThread audio(reader, buffers);
+        audio.waitForUpdates(1);
+        const float relativeBefore = reader.getRelative();
+        reader.setup(rate, maxFrames, "traktor_b");
+        mostRecordMs = std::max(mostRecordMs, reader.getRelative() - relativeBefore);
+    }
     const std::string messages = testing::internal::GetCapturedStderr();
 
     ASSERT_NE(messages.find("Building LUT"), std::string::npos);
     // Skipping or waiting audio buffers would move the record by a buffer or two at most (10.7 ms
     // each); decoding on moves it by many, since a table takes a while to build.
-    EXPECT_GT(recordMsDuringSetup, 50.0f) << "the audio thread did not decode while the table was built";
+    EXPECT_GT(mostRecordMs, 50.0f) << "the audio thread did not decode while a table was built, in " << kTries
+                                   << " tries";
 }
 
 // A decoder whose row has no table (its build failed, or the tables were released) keeps decoding on

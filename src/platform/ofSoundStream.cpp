@@ -127,6 +127,7 @@ void ofSoundStream::setupInBackground(const ofSoundStreamSettings& settings) {
   settingUpAsked_ = asked;
   std::packaged_task<Opened()> task([settings, state = audioThread_, asked] {
     Opened opened = openStream(settings, *state);
+    opened.audioThread = state;
     asked->ended();
     return opened;
   });

@@ -157,6 +157,9 @@ class ofSoundStream {
   };
   // What an opening made: one of the two streams when it succeeded, else why not.
   struct Opened {
+    // What the stream's callbacks read, when the opening ran in the background: kept until the stream
+    // has gone (members go in reverse order), whoever lets go of the opening last.
+    std::shared_ptr<AudioThreadState> audioThread;
     std::unique_ptr<RtAudio> alsa;
     std::unique_ptr<JackDuplexStream> jack;
     unsigned int bufferSize = 0;

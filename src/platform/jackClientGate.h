@@ -20,11 +20,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "jackAnswerWait.h"
 
-// The gate: a lock that can also be waited for only so long. Built on a condition variable, whose timed
-// wait ThreadSanitizer follows (it does not follow a timed mutex's).
+// The gate: a lock that can also be waited for only so long, and taken again by its holder (a use of a
+// client may close it). Built on a condition variable, whose timed wait ThreadSanitizer follows (it
+// does not follow a timed mutex's).
 class JackClientGate {
  public:
   void lock();
@@ -34,7 +36,8 @@ class JackClientGate {
  private:
   std::mutex mutex_;
   std::condition_variable freed_;
-  bool held_ = false;  // guarded by mutex_
+  std::thread::id holder_;  // guarded by mutex_; no thread while free
+  int holds_ = 0;           // guarded by mutex_; the holder's takings not yet given back
 };
 JackClientGate& jackClientGate();
 using JackClientGateHold = std::unique_lock<JackClientGate>;
@@ -55,6 +58,19 @@ class JackClosingWholeClient {
   JackClosingWholeClient(const JackClosingWholeClient&) = delete;
   JackClosingWholeClient& operator=(const JackClosingWholeClient&) = delete;
 };
+
+// libjack keeps one server per process. Once any client has been told that its server went, the next
+// client opened in the process (by any thread or library, with or without a server to join) first
+// closes and frees every client the process still has. jackClientGeneration() counts those freeings:
+// a client opened at generation g may be used, given ports or closed only with the gate held and while
+// the generation is still g; after that it is gone, and its pointer is never used again.
+//
+// With the gate held. Every JACK client the process opens is counted, through this program's stand-in
+// for jack_client_open.
+unsigned int jackClientGeneration();
+// Counts a server loss told to a client: called on libjack's thread of the client by every shutdown
+// callback's stand-in (jackShutdownGuard.cpp), before the callback runs.
+void jackServerLossTold();
 
 // A server that has gone (killed, crashed) leaves its clients in this process unusable: libjack crashes
 // when one of them is closed or given a port afterwards. A ServerLoss is raised by libjack's shutdown

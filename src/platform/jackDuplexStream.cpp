@@ -16,26 +16,25 @@ JackDuplexStream::JackDuplexStream(const std::string& name, unsigned int inChann
                                    Callback callback, void* user)
     : callback_(callback), user_(user) {
   jack_status_t status{};
-  {
-    const JackClientGateHold gate = holdJackClientGate();
-    if (!gate.owns_lock()) {
-      error_ = "the JACK server did not answer";
-      return;
-    }
-    client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
-    if (client_ && jack_get_client_name(client_) != name) {
-      // The name is taken, and the server made one up: other clients connect to the stream by a name
-      // they can tell before it opens, the first free one of name-2, name-3, ...
-      const std::string unused = unusedJackClientName(client_, name);
-      jack_client_close(client_);
-      client_ = jack_client_open(unused.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
-                                 &status);
-    }
+  const JackClientGateHold gate = holdJackClientGate();
+  if (!gate.owns_lock()) {
+    error_ = "the JACK server did not answer";
+    return;
+  }
+  client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+  if (client_ && jack_get_client_name(client_) != name) {
+    // The name is taken, and the server made one up: other clients connect to the stream by a name
+    // they can tell before it opens, the first free one of name-2, name-3, ...
+    const std::string unused = unusedJackClientName(client_, name);
+    jack_client_close(client_);
+    client_ = jack_client_open(unused.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+                               &status);
   }
   if (!client_) {
     error_ = (status & JackServerFailed) != 0 ? "no JACK server is running" : "the JACK server refused a client";
     return;
   }
+  generation_ = jackClientGeneration();
   clientName_ = jack_get_client_name(client_);
   if (!registerPorts(inChannels, outChannels)) {
     error_ = "the JACK server refused the stream's ports";
@@ -66,10 +65,14 @@ JackDuplexStream::~JackDuplexStream() {
   // a holder stuck on a server that stopped answering keeps the gate that long, and this closing then
   // waits on that server as well.
   const JackClientGateHold gate = holdJackClientGate();
+  // libjack has freed it, with its threads, at another client's opening after its server went.
+  if (!clientKept()) return;
   // A server that has gone only needs the client's memory given back; closing does that without it.
   if (!serverGone()) jack_deactivate(client_);
   jack_client_close(client_);
 }
+
+bool JackDuplexStream::clientKept() const { return jackClientGeneration() == generation_; }
 
 bool JackDuplexStream::registerPorts(unsigned int inChannels, unsigned int outChannels) {
   const auto add = [this](const std::string& port, unsigned long flags, std::vector<jack_port_t*>& ports) {
@@ -92,6 +95,9 @@ bool JackDuplexStream::registerPorts(unsigned int inChannels, unsigned int outCh
 
 std::string JackDuplexStream::start(JackStreamWiring wiring) {
   if (!client_) return error_;
+  const JackClientGateHold gate = holdJackClientGate();
+  if (!gate.owns_lock()) return "the JACK server did not answer";
+  if (!clientKept()) return "the JACK server has gone";
   if (jack_activate(client_) != 0) return "the JACK server would not run the stream";
   wiring.stream = clientName_;
   const std::string problem = connectJackStream(client_, wiring);
@@ -182,7 +188,9 @@ void JackDuplexStream::watchDevice() {
     if (stopWatching_) return;
     portsChanged_ = false;
     lock.unlock();
-    if (!serverGone()) {
+    const JackClientGateHold gate = holdJackClientGate();
+    if (gate.owns_lock() && !clientKept()) return;
+    if (gate.owns_lock() && !serverGone()) {
       const bool present = devicePresent();
       if (deviceWired_ && !present) {
         deviceWired_ = false;

@@ -68,7 +68,11 @@ class JackDuplexStream {
   void watchDevice();  // the wiring thread
   bool devicePresent() const;
 
+  // With the gate held: the client is still there to use (see jackClientGeneration).
+  bool clientKept() const;
+
   jack_client_t* client_ = nullptr;
+  unsigned int generation_ = 0;  // the client generation client_ was opened at
   std::string clientName_;
   std::string error_;
   Callback callback_;

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <mutex>
 
+#include "jackClientGate.h"
+
 namespace {
 
 struct Registration {
@@ -39,6 +41,7 @@ void runWithoutCancellation(void* place) {
   }
   int previous = PTHREAD_CANCEL_ENABLE;
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous);
+  jackServerLossTold();
   if (registration.callback != nullptr) registration.callback(registration.arg);
   pthread_setcancelstate(previous, nullptr);
 }

@@ -16,21 +16,32 @@ namespace {
 // life: RtMidi's JACK client made without a server reports on standard error and leaks, and one made
 // right after the process's last JACK client closed does not get its process callback run. The kept
 // client is never closed: closing a client whose server has just gone, before libjack has noticed,
-// crashes libjack; one whose server has gone stays taken, and the next server gets a new one.
+// crashes libjack; one whose server has gone stays taken (or freed by libjack: jackClientGeneration),
+// and the next server gets a new one.
 //
 // Called with the gate held.
 bool jackServerHeld() {
   static jack_client_t* held = nullptr;
   static std::atomic<bool>* heldServerLost = nullptr;  // raised by libjack's thread of the client
-  if (held != nullptr && !heldServerLost->load()) return true;
+  static unsigned int heldGeneration = 0;
+  if (held != nullptr && !heldServerLost->load() && heldGeneration == jackClientGeneration()) return true;
   // Without a server libjack would tell standard error at length; no client is the answer here.
   jack_set_error_function([](const char*) {});
   jack_status_t status{};
   held = jack_client_open("cutgraph-probe", JackNoStartServer, &status);
   if (held == nullptr) return false;
+  heldGeneration = jackClientGeneration();
   heldServerLost = &newJackServerLossFlag();
   jackRaiseOnServerLoss(held, *heldServerLost);
   return true;
+}
+
+// Under JACK a job holds the gate from its first call on the client to its last: another thread's
+// opening of a client may free it (see jackClientGeneration). Any thread but the audio thread; waits
+// for the gate as long as it takes, so never on the main thread.
+JackClientGateHold gateForJob() {
+  if (midiApiToUse() != RtMidi::UNIX_JACK) return {};
+  return JackClientGateHold(jackClientGate());
 }
 
 }  // namespace
@@ -76,6 +87,7 @@ std::optional<Result> MidiPort::answer(Ask ask, std::chrono::milliseconds wait) 
   auto result = std::make_shared<Result>();
   auto question = std::make_shared<JackQuestion>();
   auto job = [state = state_, result, ask, letGoFirst = letGoPending_, question] {
+    const JackClientGateHold gate = gateForJob();
     if (letGoFirst) letGo(*state);
     *result = ask(*state);
     question->ended();
@@ -100,8 +112,13 @@ std::optional<Result> MidiPort::answer(Ask ask, std::chrono::milliseconds wait) 
   return std::nullopt;
 }
 
+bool MidiPort::gone(const State& state) {
+  return state.serverLost->load() || (state.jackGeneration >= 0 && static_cast<unsigned int>(state.jackGeneration) !=
+                                                                         jackClientGeneration());
+}
+
 RtMidi* MidiPort::made(State& state) {
-  if (state.midi && state.serverLost->load()) letGo(state);
+  if (state.midi && gone(state)) letGo(state);
   if (state.midi || !state.make) return state.midi.get();
   const std::lock_guard<JackClientGate> gate(jackClientGate());
   if (midiApiToUse() == RtMidi::UNIX_JACK && !jackServerHeld()) return nullptr;
@@ -116,6 +133,7 @@ RtMidi* MidiPort::made(State& state) {
     // while the client jackServerHeld keeps holds the process's JACK connection open.
     midi->getPortCount();
     state.midi = std::move(midi);
+    state.jackGeneration = midiApiToUse() == RtMidi::UNIX_JACK ? static_cast<int>(jackClientGeneration()) : -1;
   } catch (const std::exception& e) {
     fail(state, "cannot start", e);
     state.make = nullptr;  // it would fail the same way again
@@ -125,25 +143,27 @@ RtMidi* MidiPort::made(State& state) {
 
 void MidiPort::letGo(State& state) {
   if (!state.midi) return;
-  if (state.serverLost->load()) {
-    // Closing it would crash libjack: it stays taken, where the program can still reach it. The list
-    // and its lock are never destroyed: they still hold them, and may be taken, while the program's
-    // static objects go.
+  const JackClientGateHold gate = gateForJob();
+  if (gone(state)) {
+    // Closing it would crash libjack (or libjack has freed it already): it stays taken, where the
+    // program can still reach it. The list and its lock are never destroyed: they still hold them, and
+    // may be taken, while the program's static objects go.
     static auto* const guard = new std::mutex;
     static auto* const clientsOfLostServers = new std::vector<RtMidi*>;
     const std::lock_guard<std::mutex> lock(*guard);
     clientsOfLostServers->push_back(state.midi.release());
   } else {
-    const std::lock_guard<JackClientGate> gate(jackClientGate());
     const JackClosingWholeClient closing;
     state.midi.reset();
   }
   state.serverLost = &state.noClientLost;
+  state.jackGeneration = -1;
 }
 
 void MidiPort::startMaking() {
   auto question = std::make_shared<JackQuestion>();
   if (worker_.start([state = state_, question] {
+        const JackClientGateHold gate = gateForJob();
         made(*state);
         question->ended();
       })) {

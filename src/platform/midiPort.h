@@ -117,7 +117,11 @@ class MidiPort {
     // made; noClientLost while there is none.
     std::atomic<bool> noClientLost{false};
     std::atomic<bool>* serverLost = &noClientLost;
+    // The JACK client generation the client was made at (jackClientGate.h); -1 for none or an ALSA client.
+    int jackGeneration = -1;
   };
+  // Whether the client may no longer be used or closed: its server has gone, or libjack has freed it.
+  static bool gone(const State& state);
   static RtMidi* made(State& state);
   static void letGo(State& state);
   static void onError(RtMidiError::Type type, const std::string& text, void* state);

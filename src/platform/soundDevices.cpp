@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "jackClientGate.h"
@@ -18,18 +19,63 @@ void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 std::mutex alsaSilencersMutex;
 int alsaSilencers = 0;
 
+// Each run of one client's audio ports is a device, numbered in the server's order as RtAudio numbers
+// them. Its channels are counted as RtAudio counts them, by jack_get_ports's name pattern, so a
+// look-alike's ports count as the device's ("system" and "system-usb"); runs of a repeated name get
+// the counts of their own ports. Asked through one client, where RtAudio opens and closes one for the
+// count and one for each device: each opening and closing is a moment for libjack to fail in when the
+// server dies meanwhile (jackClientGate.h).
+std::vector<ofSoundDevice> jackDevices(jack_client_t* client) {
+  const auto patternCount = [client](const std::string& name, unsigned long direction) {
+    unsigned int count = 0;
+    if (const char** ports = jack_get_ports(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, direction)) {
+      while (ports[count] != nullptr) ++count;
+      jack_free(ports);
+    }
+    return count;
+  };
+  const std::vector<JackPortRun> runs = jackPortRuns(client);
+  const auto repeated = [&runs](const std::string& name) {
+    return std::count_if(runs.begin(), runs.end(), [&name](const JackPortRun& run) { return run.client == name; }) > 1;
+  };
+  std::vector<ofSoundDevice> devices;
+  for (size_t run = 0; run < runs.size(); ++run) {
+    ofSoundDevice device;
+    device.api = ofSoundDevice::Api::JACK;
+    device.name = runs[run].client;
+    device.deviceID = static_cast<int>(run);
+    const bool ownPorts = repeated(device.name);
+    device.inputChannels = ownPorts ? runs[run].outputs : patternCount(device.name, JackPortIsOutput);
+    device.outputChannels = ownPorts ? runs[run].inputs : patternCount(device.name, JackPortIsInput);
+    if (device.inputChannels == 0 && device.outputChannels == 0) continue;  // a name the pattern misreads
+    // JACK names no default device: the first is taken for one.
+    device.isDefaultInput = run == 0 && device.inputChannels > 0;
+    device.isDefaultOutput = run == 0 && device.outputChannels > 0;
+    device.sampleRates = {jack_get_sample_rate(client)};
+    devices.push_back(device);
+  }
+  for (ofSoundDevice& device : devices) device.sameNameIndex = ofSameNameIndex(devices, device);
+  return devices;
+}
+
+// With the gate held: what `ask` finds out through a client opened for it, or `none` without a server.
+template <class Answer, class Ask>
+Answer askJack(Ask ask, Answer none) {
+  // Without a server libjack would tell standard error at length; none is the answer here.
+  jack_set_error_function([](const char*) {});
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open("cutgraph-list", JackNoStartServer, &status);
+  if (client == nullptr) return none;
+  Answer answer = ask(client);
+  jack_client_close(client);
+  return answer;
+}
+
 bool jackServerRunning() {
   // A server whose clients' openings hold the gate past its bound does not answer: none to use.
   const JackClientGateHold gate = holdJackClientGate();
   if (!gate.owns_lock()) return false;
-  try {
-    // RtAudio's JACK back end never starts a server; it counts no devices when none runs.
-    RtAudio probe(RtAudio::UNIX_JACK);
-    probe.showWarnings(false);
-    return probe.getDeviceCount() > 0;
-  } catch (const RtAudioError&) {
-    return false;
-  }
+  return askJack([](jack_client_t* client) { return !jackPortRuns(client).empty(); }, false);
 }
 
 bool isAlsaHardwareDevice(const std::string& name) { return name.rfind("hw:", 0) == 0; }
@@ -65,31 +111,6 @@ std::vector<ofSoundDevice> devicesOf(RtAudio& audio, unsigned int count, ofSound
   return devices;
 }
 
-bool namesRepeat(const std::vector<ofSoundDevice>& devices) {
-  for (const ofSoundDevice& device : devices) {
-    if (ofSameNameIndex(devices, device) > 0) return true;
-  }
-  return false;
-}
-
-// RtAudio gives every JACK device of a repeated name the ports of all of them: each gets the counts of
-// its own run of ports instead. A client for the question is opened only then.
-void countOwnPortsOfRepeatedNames(std::vector<ofSoundDevice>& devices) {
-  if (!namesRepeat(devices)) return;
-  jack_status_t status{};
-  jack_client_t* client = jack_client_open("cutgraph-list", JackNoStartServer, &status);
-  if (!client) return;
-  const std::vector<JackPortRun> runs = jackPortRuns(client);
-  jack_client_close(client);
-  for (ofSoundDevice& device : devices) {
-    const size_t run = static_cast<size_t>(device.deviceID);
-    // The server's ports may have changed since RtAudio read them: only a run of the same name counts.
-    if (run >= runs.size() || runs[run].client != device.name) continue;
-    device.inputChannels = runs[run].outputs;
-    device.outputChannels = runs[run].inputs;
-  }
-}
-
 }  // namespace
 
 AlsaMessagesSilenced::AlsaMessagesSilenced() {
@@ -115,26 +136,13 @@ std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
   const AlsaMessagesSilenced quiet;
   const bool eitherInterface = api != ofSoundDevice::Api::ALSA && api != ofSoundDevice::Api::JACK;
   if (api != ofSoundDevice::Api::ALSA) {
-    // RtAudio opens and closes a JACK client for the count and for each device it describes.
     const JackClientGateHold gate = holdJackClientGate();
     if (!gate.owns_lock()) {
       ofLogError("ofSoundStream", "listing devices: the JACK server did not answer");
       return {};
     }
-    try {
-      RtAudio jack(RtAudio::UNIX_JACK);
-      jack.showWarnings(false);
-      // JACK's own count says whether a server runs, so no client is opened only to ask (each costs a
-      // connection to the server).
-      const unsigned int count = jack.getDeviceCount();
-      if (count > 0 || !eitherInterface) {
-        std::vector<ofSoundDevice> devices = devicesOf(jack, count, ofSoundDevice::Api::JACK, false);
-        countOwnPortsOfRepeatedNames(devices);
-        return devices;
-      }
-    } catch (const RtAudioError& e) {
-      if (!eitherInterface) return listingFailed(e);
-    }
+    std::vector<ofSoundDevice> devices = askJack(&jackDevices, std::vector<ofSoundDevice>{});
+    if (!devices.empty() || !eitherInterface) return devices;
   }
   try {
     RtAudio alsa(RtAudio::LINUX_ALSA);

@@ -12,6 +12,8 @@
 #include "child_process.h"
 #include "jackAnswerWait.h"
 #include "ofSoundStream.h"
+#include "ofxMidiIn.h"
+#include "ofxMidiOut.h"
 #include "on_jack_server.h"
 #include "wait_until.h"
 
@@ -61,6 +63,30 @@ TEST_F(JackServerLoss, KilledServerIsReportedOnceAndTheStreamOpensAgainOnANewOne
   listener_.calls = 0;
   ASSERT_TRUE(openDuplex(stream));
   EXPECT_EQ(stream.getSampleRate(), 48000u);
+}
+
+// After a server loss libjack frees every client of the process at the next client's opening, here the
+// device listing's: the MIDI clients of the lost server are neither used nor closed again (that crashed
+// in libjack), and new ones are made on the next server.
+TEST_F(JackServerLoss, MidiClientsOfALostServerAreLeftAloneOnceAnotherClientOpens) {
+  ofSoundStream stream;
+  ASSERT_TRUE(openDuplex(stream));
+  ofxMidiIn input;
+  ofxMidiOut output;
+  ASSERT_TRUE(output.openVirtualPort("before"));
+  EXPECT_GE(findMidiPort(input.getInPortList(), "ofxMidiOut Client:before"), 0);
+
+  testing::internal::CaptureStderr();
+  server_.kill();
+  ASSERT_TRUE(waitUntil([&] { return stream.takeServerLoss(); }));
+  EXPECT_TRUE(stream.getDeviceList(ofSoundDevice::Api::JACK).empty());
+  EXPECT_FALSE(output.openVirtualPort("lost"));
+  EXPECT_TRUE(input.getInPortList().empty());
+
+  ASSERT_TRUE(server_.start());
+  EXPECT_TRUE(output.openVirtualPort("again"));
+  EXPECT_GE(findMidiPort(input.getInPortList(), "ofxMidiOut Client:again"), 0);
+  testing::internal::GetCapturedStderr();
 }
 
 TEST_F(JackServerLoss, StoppingAndClosingOnAServerThatStoppedAnsweringReturnInBoundedTime) {

@@ -74,7 +74,10 @@ std::string runForOutput(const std::vector<std::string>& argv, int& exitStatus, 
   for (ssize_t n = 1; started && n > 0;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd readable{pipeEnds[0], POLLIN, 0};
-    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+    const int ready = left.count() <= 0 ? 0 : poll(&readable, 1, static_cast<int>(left.count()));
+    // A signal cut the wait short: the read below could still wait past the limit.
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
       overran = true;
       kill(pid, SIGKILL);
       break;

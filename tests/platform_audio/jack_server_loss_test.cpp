@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "jackAnswerWait.h"
+#include "jackClientGate.h"
 #include "ofSoundStream.h"
 #include "ofxMidiIn.h"
 #include "ofxMidiOut.h"
@@ -76,10 +77,18 @@ TEST_F(JackServerLoss, MidiClientsOfALostServerAreLeftAloneOnceAnotherClientOpen
   ASSERT_TRUE(output.openVirtualPort("before"));
   EXPECT_GE(findMidiPort(input.getInPortList(), "ofxMidiOut Client:before"), 0);
 
+  const auto generation = [] {
+    const JackClientGateHold gate = holdJackClientGate();
+    return jackClientGeneration();
+  };
+  const unsigned int before = generation();
+
   testing::internal::CaptureStderr();
   server_.kill();
   ASSERT_TRUE(waitUntil([&] { return stream.takeServerLoss(); }));
+  EXPECT_EQ(generation(), before) << "no client opened since";
   EXPECT_TRUE(stream.getDeviceList(ofSoundDevice::Api::JACK).empty());
+  EXPECT_EQ(generation(), before + 1) << "the listing's opening, the first since the loss, freed them";
   EXPECT_FALSE(output.openVirtualPort("lost"));
   EXPECT_TRUE(input.getInPortList().empty());
 

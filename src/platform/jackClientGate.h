@@ -73,8 +73,9 @@ unsigned int jackClientGeneration();
 void jackServerLossTold();
 
 // A server that has gone (killed, crashed) leaves its clients in this process unusable: libjack crashes
-// when one of them is closed or given a port afterwards. A ServerLoss is raised by libjack's shutdown
-// notice; a client whose server has gone is let go of without closing it (its memory stays taken).
+// when one of them is closed or given a port after another opening has freed it (above). A loss flag is
+// raised by libjack's shutdown notice; a client whose server has gone is let go of without closing it
+// (its memory stays taken until libjack frees it).
 //
 // Inside a JackWatchingNewClients on a thread, each client that thread activates gets `loss` raised
 // when its server goes: for code that opens clients through a library (RtMidi) that does not hand

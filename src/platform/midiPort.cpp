@@ -113,8 +113,7 @@ std::optional<Result> MidiPort::answer(Ask ask, std::chrono::milliseconds wait) 
 }
 
 bool MidiPort::gone(const State& state) {
-  return state.serverLost->load() || (state.jackGeneration >= 0 && static_cast<unsigned int>(state.jackGeneration) !=
-                                                                         jackClientGeneration());
+  return state.serverLost->load() || (state.jackGeneration && *state.jackGeneration != jackClientGeneration());
 }
 
 RtMidi* MidiPort::made(State& state) {
@@ -133,7 +132,7 @@ RtMidi* MidiPort::made(State& state) {
     // while the client jackServerHeld keeps holds the process's JACK connection open.
     midi->getPortCount();
     state.midi = std::move(midi);
-    state.jackGeneration = midiApiToUse() == RtMidi::UNIX_JACK ? static_cast<int>(jackClientGeneration()) : -1;
+    if (midiApiToUse() == RtMidi::UNIX_JACK) state.jackGeneration = jackClientGeneration();
   } catch (const std::exception& e) {
     fail(state, "cannot start", e);
     state.make = nullptr;  // it would fail the same way again
@@ -157,7 +156,7 @@ void MidiPort::letGo(State& state) {
     state.midi.reset();
   }
   state.serverLost = &state.noClientLost;
-  state.jackGeneration = -1;
+  state.jackGeneration.reset();
 }
 
 void MidiPort::startMaking() {

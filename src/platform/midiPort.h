@@ -117,8 +117,8 @@ class MidiPort {
     // made; noClientLost while there is none.
     std::atomic<bool> noClientLost{false};
     std::atomic<bool>* serverLost = &noClientLost;
-    // The JACK client generation the client was made at (jackClientGate.h); -1 for none or an ALSA client.
-    int jackGeneration = -1;
+    // The JACK client generation the client was made at (jackClientGate.h); none for an ALSA client.
+    std::optional<unsigned int> jackGeneration;
   };
   // Whether the client may no longer be used or closed: its server has gone, or libjack has freed it.
   static bool gone(const State& state);

@@ -85,16 +85,15 @@ std::vector<ofSoundDevice> listingFailed(const RtAudioError& e) {
   return {};
 }
 
-// The first `count` devices `audio` numbers, as devices of `api`; a device that fails to answer ends the
-// list there.
-std::vector<ofSoundDevice> devicesOf(RtAudio& audio, unsigned int count, ofSoundDevice::Api api, bool hardwareOnly) {
+// The first `count` devices `alsa` numbers; a device that fails to answer ends the list there.
+std::vector<ofSoundDevice> alsaDevices(RtAudio& alsa, unsigned int count, bool hardwareOnly) {
   std::vector<ofSoundDevice> devices;
   try {
     for (unsigned int id = 0; id < count; ++id) {
-      const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
+      const RtAudio::DeviceInfo info = alsa.getDeviceInfo(id);
       if (!info.probed || (hardwareOnly && !isAlsaHardwareDevice(info.name))) continue;
       ofSoundDevice device;
-      device.api = api;
+      device.api = ofSoundDevice::Api::ALSA;
       device.name = info.name;
       device.deviceID = static_cast<int>(id);
       device.inputChannels = info.inputChannels;
@@ -148,7 +147,7 @@ std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
     RtAudio alsa(RtAudio::LINUX_ALSA);
     alsa.showWarnings(false);
     // The default interface offers ALSA's hardware devices only, not its plug-in devices such as "default".
-    return devicesOf(alsa, alsa.getDeviceCount(), ofSoundDevice::Api::ALSA, eitherInterface);
+    return alsaDevices(alsa, alsa.getDeviceCount(), eitherInterface);
   } catch (const RtAudioError& e) {
     return listingFailed(e);
   }

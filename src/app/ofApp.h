@@ -601,7 +601,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // below, one after the other.
   void loadSamples();
   void startLoadingSamples();   // setup, once the settings and the interface scale are known
-  void finishLoadingSamples();  // setup, where the Part's order loads the samples
+  void finishLoadingSamples();  // setup, after the history fill and before the version request
   void readSampleFiles();       // the loading thread
   // File rate over stream rate for both samples; the device openers call it after opening a stream.
   void updateRateRatios();

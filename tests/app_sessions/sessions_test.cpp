@@ -129,7 +129,7 @@ TEST_F(Sessions, DecliningToReplaceASessionAsksForAnotherName) {
 
   dialog.answerInTurn({folder.file("take1"), folder.file("take2")});
   EXPECT_TRUE(contains(press('s'), "Session Saved!"));
-  EXPECT_EQ(readText(folder.file("take2.cgs")), writeSessionBytes(before));
+  EXPECT_TRUE(readText(folder.file("take2.cgs")) == writeSessionBytes(before)) << "take2.cgs is not the session";
   EXPECT_EQ(app->sessionName, "take2.cgs");
   EXPECT_EQ(readText(folder.file("take1.cgs")), "an earlier session");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"Documents", "take1.cgs", "take2.cgs"}));

@@ -9,6 +9,7 @@
 #include "ofApp.h"
 #include "ofDataPath.h"
 #include "ofLog.h"
+#include "ofStringUtils.h"
 #include "ofSystemUtils.h"
 #include "regularFile.h"
 #include "session_file.h"
@@ -36,7 +37,7 @@ ChosenFile readChosenFile(const std::string& path, std::string& bytes, std::stri
   if (!readRegularFileStart(path, kSessionMagic.size(), bytes, size, problem)) return ChosenFile::kUnreadable;
   if (bytes != kSessionMagic) return ChosenFile::kNotASession;
   if (size > largestSessionFileBytes()) {
-    problem = "at " + std::to_string(size) + " bytes it is larger than any session file";
+    problem = "at " + humanByteSize(size) + " it is larger than any session file";
     return ChosenFile::kUnreadable;
   }
   return readRegularFile(path, largestSessionFileBytes(), bytes, problem) ? ChosenFile::kSession

@@ -1,5 +1,8 @@
 #include "ofStringUtils.h"
 
+#include <cstdio>
+#include <iterator>
+
 std::vector<std::string> ofSplitString(const std::string& source, const std::string& delimiter) {
   if (delimiter.empty()) return {source};
   std::vector<std::string> parts;
@@ -30,4 +33,20 @@ std::size_t ofStringTimesInString(const std::string& haystack, const std::string
     ++count;
   }
   return count;
+}
+
+std::string humanByteSize(std::uint64_t bytes) {
+  constexpr double kStep = 1024.0;
+  if (bytes < kStep) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  static const char* const kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+  double value = static_cast<double>(bytes) / kStep;
+  std::size_t unit = 0;
+  // A value that one decimal would round up to 1024.0 is said in the next unit instead.
+  while (value >= kStep - 0.05 && unit + 1 < std::size(kUnits)) {
+    value /= kStep;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+  return text;
 }

@@ -2,6 +2,7 @@
 // Small text helpers with the names the application code uses.
 
 #include <cstddef>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,3 +27,7 @@ bool ofIsStringInString(const std::string& haystack, const std::string& needle);
 
 // How many times the needle occurs without overlapping itself; 0 for an empty needle.
 std::size_t ofStringTimesInString(const std::string& haystack, const std::string& needle);
+
+// A byte count as a person reads it, in steps of 1024 with one decimal: "512 bytes", "1.8 MB",
+// "1.0 GB". Every size told to the user goes through here, so that all read alike.
+std::string humanByteSize(std::uint64_t bytes);

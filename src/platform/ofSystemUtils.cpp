@@ -179,20 +179,31 @@ ofFileDialogResult ofSystemLoadDialog(std::string windowTitle, bool bFolderSelec
 
 ofFileDialogResult ofSystemSaveDialog(std::string defaultName, std::string messageName, std::string startFolder,
                                       const ofFileDialogKind& kind) {
-  const DialogAnswer chosen = runDialog("ofSystemSaveDialog", [&](const DialogProgram& program) {
-    return program.saveArguments(messageName, joinPath(startFolder, defaultName), kind);
-  });
-  ofFileDialogResult result = resultOf(chosen);
-  if (!result.bSuccess || kind.extension.empty() || endsWithIgnoringCase(result.filePath, kind.extension)) {
-    return result;
+  std::string suggested = joinPath(startFolder, defaultName);
+  // Each turn shows the save dialog, and goes round again only when the user has answered the question
+  // after it with a no: a failure or a cancel anywhere ends the loop.
+  for (;;) {
+    const DialogAnswer chosen = runDialog("ofSystemSaveDialog", [&](const DialogProgram& program) {
+      return program.saveArguments(messageName, suggested, kind);
+    });
+    ofFileDialogResult result = resultOf(chosen);
+    if (!result.bSuccess || kind.extension.empty() || endsWithIgnoringCase(result.filePath, kind.extension)) {
+      return result;
+    }
+    // The dialog confirmed the name as typed; the file written is another one, so the question is asked
+    // again about that file.
+    const std::string typed = result.filePath;
+    result.filePath += kind.extension;
+    if (!exists(result.filePath)) return result;
+    const DialogAnswer replace = askToReplace(*chosen.program, messageName, result.filePath);
+    if (!replace.error.empty()) {
+      ofFileDialogResult failedQuestion;
+      failedQuestion.error = replace.error;
+      return failedQuestion;
+    }
+    if (replace.yes) return result;
+    // As after the dialog's own question: back to the dialog, in the folder chosen and with the name
+    // typed, for another name.
+    suggested = typed;
   }
-  // The dialog confirmed the name as typed; the file written is another one, so the question is asked
-  // again about that file.
-  result.filePath += kind.extension;
-  if (!exists(result.filePath)) return result;
-  const DialogAnswer replace = askToReplace(*chosen.program, messageName, result.filePath);
-  if (replace.error.empty() && replace.yes) return result;
-  ofFileDialogResult declined;
-  declined.error = replace.error;
-  return declined;
 }

@@ -37,7 +37,8 @@ ofFileDialogResult ofSystemLoadDialog(std::string windowTitle = "", bool bFolder
 
 // Asks for a name to save under, offering defaultName in startFolder (or the working folder);
 // messageName is the dialog's title. The path returned is the file to write, the kind's extension
-// included: an existing file there is overwritten only after the user was asked about that very file,
-// and declining that question is a cancel.
+// included: an existing file there is overwritten only after the user was asked about that very file.
+// Declining that question brings the save dialog back with the name as typed, as the dialog's own
+// question does; only a cancel in the save dialog itself ends the save without a path.
 ofFileDialogResult ofSystemSaveDialog(std::string defaultName, std::string messageName, std::string startFolder = "",
                                       const ofFileDialogKind& kind = {});

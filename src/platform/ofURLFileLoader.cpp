@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "ofAppRunner.h"
+#include "ofStringUtils.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ ofHttpResponse ofURLFileLoader::fetch(const ofHttpRequest& request) {
   }
 
   if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-    response.error = "the body is larger than " + std::to_string(limits_.maxBodyBytes) + " bytes";
+    response.error = "the body is larger than " + humanByteSize(limits_.maxBodyBytes);
   } else if (result != CURLE_OK) {
     response.error = curl_easy_strerror(result);
   } else {

@@ -7,6 +7,7 @@
 #include "jackMidiIn.h"
 #include "midiIgnoredKinds.h"
 #include "ofLog.h"
+#include "ofStringUtils.h"
 
 namespace {
 const char* const kModule = "ofxMidiIn";
@@ -119,7 +120,7 @@ void ofxMidiIn::deliverMessages() {
     if (sysexDropped > 0) {
       ofLogWarning(kModule, std::to_string(std::exchange(sysexDropped, 0)) +
                                 " system exclusive messages dropped: longer than " +
-                                std::to_string(MidiByteStream::kMaxSysexBytes) + " bytes");
+                                humanByteSize(MidiByteStream::kMaxSysexBytes));
     }
     if (sysexCutShort > 0) {
       ofLogWarning(kModule, std::to_string(std::exchange(sysexCutShort, 0)) +

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ofLog.h"
+#include "ofStringUtils.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int openRegular(const std::string& path, std::uint64_t& size, std::string& error
   return fd;
 }
 
-std::string largerThan(std::size_t maxBytes) { return "larger than " + std::to_string(maxBytes) + " bytes"; }
+std::string largerThan(std::size_t maxBytes) { return "larger than " + humanByteSize(maxBytes); }
 
 // Appends to contents until it holds `wanted` bytes or the file ends; false, with the reason in `error`,
 // when a read fails.

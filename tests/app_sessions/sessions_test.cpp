@@ -112,18 +112,28 @@ TEST_F(Sessions, TheSKeySavesAllSevenQueuesAsTheyStoodAtThePress) {
   EXPECT_TRUE(app->userNotices.empty());
 }
 
-// The user declines to replace "take1.cgs" after typing "take1": nothing is written, and no failure
-// is reported.
-TEST_F(Sessions, AnExistingSessionIsReplacedOnlyAfterTheQuestion) {
+// The user types "take1" where take1.cgs exists and declines to replace it: the save dialog comes back
+// for another name, and the file stays as it was. A cancel there ends the save without a word; another
+// name is saved.
+TEST_F(Sessions, DecliningToReplaceASessionAsksForAnotherName) {
   writeText(folder.file("take1.cgs"), "an earlier session");
-  dialog.answer(folder.file("take1"));
+  dialog.answerInTurn({folder.file("take1")});
   EXPECT_FALSE(contains(press('s'), "Session Saved!"));
   ASSERT_TRUE(dialog.lastQuestion());
   EXPECT_TRUE(contains(dialog.lastQuestion()->at(3), "\"take1.cgs\" already exists"));
-  EXPECT_EQ(readText(folder.file("take1.cgs")), "an earlier session");
+  ASSERT_TRUE(dialog.lastArguments());
+  EXPECT_EQ(dialog.lastArguments()->at(4), "--filename=" + folder.file("take1")) << "the dialog did not come back";
   EXPECT_TRUE(app->userNotices.empty());
   EXPECT_EQ(app->briefNotice, "");
   EXPECT_EQ(app->sessionName, "-");
+
+  dialog.answerInTurn({folder.file("take1"), folder.file("take2")});
+  EXPECT_TRUE(contains(press('s'), "Session Saved!"));
+  EXPECT_TRUE(readText(folder.file("take2.cgs")) == writeSessionBytes(before)) << "take2.cgs is not the session";
+  EXPECT_EQ(app->sessionName, "take2.cgs");
+  EXPECT_EQ(readText(folder.file("take1.cgs")), "an earlier session");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"Documents", "take1.cgs", "take2.cgs"}));
+  EXPECT_TRUE(app->userNotices.empty());
 }
 
 // A session kept elsewhere and linked into the sessions folder stays linked, and the file it links to
@@ -358,7 +368,7 @@ TEST_F(Sessions, AHugeFileIsRefusedWithoutBeingRead) {
     std::string told;
   } files[] = {
       {"video.mp4", "\0\0\0\x20" "ftypisom", "is not a Cutgraph session"},
-      {"huge.cgs", std::string(kSessionMagic), "larger than any session file"},
+      {"huge.cgs", std::string(kSessionMagic), ": at 1.0 GB it is larger than any session file"},
   };
   for (const auto& file : files) {
     const std::string path = folder.file(file.name);

@@ -53,15 +53,34 @@ TEST(FileDialog, ASavedNameGetsTheExtensionAndAnExistingFileIsReplacedOnlyWhenTh
                        "--file-filter=Cutgraph sessions (*.cgs) | *.cgs", "--file-filter=All files | *"}));
   EXPECT_EQ(dialog.lastQuestion(), std::nullopt) << "nothing to replace";
 
+  // Declined, the save dialog comes back where the user was, with the name they typed; a cancel there
+  // ends the save.
   writeText(folder.file("take1.cgs"), "kept");
+  dialog.answerInTurn({folder.file("take1")});
   saved = ofSystemSaveDialog("My_scratch_session", "Save session", folder.path(), kSessions);
-  EXPECT_FALSE(saved.bSuccess) << "declined";
+  EXPECT_FALSE(saved.bSuccess) << "declined, then cancelled";
   EXPECT_EQ(saved.error, "");
   EXPECT_EQ(dialog.lastQuestion(),
             (Arguments{"--question", "--no-markup", "--title=Save session",
                        "--text=A file named \"take1.cgs\" already exists in " + folderQuestion +
                            ". Do you want to replace it?",
                        "--ok-label=Replace", "--cancel-label=Cancel"}));
+  EXPECT_EQ(dialog.lastArguments()->at(4), "--filename=" + folder.file("take1"));
+  dialog.answerInTurn({folder.file("take1"), folder.file("take2")});
+  EXPECT_EQ(ofSystemSaveDialog("My_scratch_session", "Save session", folder.path(), kSessions).getPath(),
+            folder.file("take2.cgs"));
+
+  // A question that cannot be asked ends the save and says why, rather than showing the dialog again.
+  dialog.answerInTurn({folder.file("take1"), folder.file("take2")});
+  dialog.questionsExitWith(255);
+  testing::internal::CaptureStderr();
+  saved = ofSystemSaveDialog("My_scratch_session", "Save session", folder.path(), kSessions);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(saved.bSuccess);
+  EXPECT_EQ(saved.error, "zenity failed with status 255");
+  EXPECT_EQ(dialog.lastArguments()->at(4), "--filename=" + folder.file("My_scratch_session"));
+
+  dialog.answer(folder.file("take1"));
   dialog.answerQuestions(true);
   EXPECT_EQ(ofSystemSaveDialog("My_scratch_session", "Save session", folder.path(), kSessions).getPath(),
             folder.file("take1.cgs"));

@@ -54,4 +54,23 @@ TEST(StringUtils, ToStringUsesTheDefaultStreamFormat) {
   EXPECT_EQ("Channel: " + ofToString(5) + " CC: " + ofToString(40), "Channel: 5 CC: 40");
 }
 
+// Around each unit's edges, and the largest count there is.
+TEST(StringUtils, ByteCountsReadAsAPersonSaysThem) {
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {0, "0 bytes"},
+      {1, "1 byte"},
+      {1023, "1023 bytes"},
+      {1024, "1.0 KB"},
+      {1536, "1.5 KB"},
+      {1048524, "1023.9 KB"},
+      {1048525, "1.0 MB"},
+      {1887436, "1.8 MB"},
+      {std::uint64_t{1} << 30, "1.0 GB"},
+      {(std::uint64_t{1} << 30) - 1, "1.0 GB"},
+      {std::uint64_t{5} << 40, "5.0 TB"},
+      {UINT64_MAX, "16.0 EB"},
+  };
+  for (const auto& [bytes, said] : cases) EXPECT_EQ(humanByteSize(bytes), said) << bytes;
+}
+
 }  // namespace

@@ -125,9 +125,9 @@ TEST_F(URLFileLoaderTest, WhatCannotBeTrustedOrKeptGivesNoAnswer) {
   constexpr milliseconds kHang(30000);
   const std::string port = server.url("").substr(std::string("https://127.0.0.1").size());
   const Case cases[] = {
-      {"a body over the size limit", server.url("/large"), true, "larger than 4096 bytes", kHang},
+      {"a body over the size limit", server.url("/large"), true, "larger than 4.0 KB", kHang},
       {"a body over the size limit without a length, in small pieces", server.url("/chunked/large"), true,
-       "larger than 4096 bytes", kHang},
+       "larger than 4.0 KB", kHang},
       {"a redirect to plain http", server.url("/redirect?http://127.0.0.1" + port + "/cgversion.xml"), true,
        "Unsupported protocol", kHang},
       {"a server that never answers", server.url("/silent"), true, "imeout", kShort},

@@ -17,6 +17,11 @@ StandInDialog::StandInDialog(const std::string& program, bool alone) {
                     "esac\n"
                     "printf '%s\\0' \"$#\" \"$@\" > \"$dir/arguments\"\n"
                     "if [ -e /proc/$$/fd/100 ]; then echo yes; else echo no; fi > \"$dir/fd100\"\n"
+                    "if [ -e \"$dir/turn\" ]; then\n"
+                    "  read -r turn < \"$dir/turn\"; echo $((turn + 1)) > \"$dir/turn\"\n"
+                    "  [ -e \"$dir/answer-$turn\" ] || exit 1\n"
+                    "  read -r answer < \"$dir/answer-$turn\"; printf '%s\\n' \"$answer\"; exit 0\n"
+                    "fi\n"
                     "read -r status < \"$dir/status\"\n"
                     "read -r pause < \"$dir/pause\"\n"
                     "[ \"$pause\" = 0 ] || sleep \"$pause\"\n"
@@ -30,7 +35,24 @@ StandInDialog::StandInDialog(const std::string& program, bool alone) {
   path_.emplace("PATH", path.c_str());
 }
 
+void StandInDialog::answerInTurn(const std::vector<std::string>& paths) {
+  clearTurns();
+  for (size_t turn = 0; turn < paths.size(); ++turn) {
+    writeText(folder_.file("answer-" + std::to_string(turn)), paths[turn] + "\n");
+  }
+  writeText(folder_.file("turn"), "0\n");
+}
+
+// Drops the answers of answerInTurn, so that every run answers alike again.
+void StandInDialog::clearTurns() {
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name == "turn" || name.rfind("answer-", 0) == 0) std::filesystem::remove(entry.path());
+  }
+}
+
 void StandInDialog::setAnswer(const std::string& path, int status, double pauseSeconds) {
+  clearTurns();
   writeText(folder_.file("answer"), path.empty() ? "" : path + "\n");
   writeText(folder_.file("status"), std::to_string(status) + "\n");
   std::ostringstream pause;
@@ -38,7 +60,9 @@ void StandInDialog::setAnswer(const std::string& path, int status, double pauseS
   writeText(folder_.file("pause"), pause.str());
 }
 
-void StandInDialog::answerQuestions(bool yes) { writeText(folder_.file("question-status"), yes ? "0\n" : "1\n"); }
+void StandInDialog::questionsExitWith(int status) {
+  writeText(folder_.file("question-status"), std::to_string(status) + "\n");
+}
 
 bool StandInDialog::lastRunHadDescriptor100() const { return readText(folder_.file("fd100")) == "yes\n"; }
 

@@ -3,7 +3,7 @@
 // on it, to hide the real ones). It records the arguments of its last run, the count first and then
 // each argument, each ended by a NUL byte, and whether it inherited file descriptor 100, and answers as the
 // test said: a path on its standard output and an exit status (0 chosen, 1 cancelled), after a pause if
-// asked for (a user taking their time). Asked a question (whether to replace a file), it records the
+// asked for (a user taking their time), or a path of its own on each run. Asked a question (whether to replace a file), it records the
 // question's arguments apart and answers as told, no unless told otherwise.
 
 #include <optional>
@@ -19,10 +19,15 @@ class StandInDialog {
 
   // A pause needs sleep on PATH: not with the stand-in alone.
   void answer(const std::string& path, double pauseSeconds = 0.0) { setAnswer(path, 0, pauseSeconds); }
+  // The next runs answer these paths one each, in order, and every run after them cancels: a user who
+  // types another name when the first one is taken.
+  void answerInTurn(const std::vector<std::string>& paths);
   void cancel() { setAnswer("", 1, 0.0); }
   // The dialog program fails with this exit status, or is killed (a negative status: that signal).
   void failWith(int status) { setAnswer("", status, 0.0); }
-  void answerQuestions(bool yes);
+  void answerQuestions(bool yes) { questionsExitWith(yes ? 0 : 1); }
+  // Questions end with this exit status: 0 yes, 1 no, any other a failure.
+  void questionsExitWith(int status);
   // The arguments of the last run, the program's name left out; nothing when it has not run.
   std::optional<std::vector<std::string>> lastArguments() const;
   // The arguments of the last question asked; nothing when none was.
@@ -32,6 +37,7 @@ class StandInDialog {
 
  private:
   void setAnswer(const std::string& path, int status, double pauseSeconds);
+  void clearTurns();
   std::optional<std::vector<std::string>> recorded(const std::string& run) const;
 
   TemporaryFolder folder_;

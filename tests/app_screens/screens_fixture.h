@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "temporary_folder.h"
 #include "app_fixture.h"
@@ -29,10 +30,11 @@ class ScreensFixture : public AppFixture {
   // A control change as the MIDI input thread delivers it.
   void receiveControlChange(int channel, int control, int value);
 
-  // Web pages go to a stand-in browser first on PATH, which writes down the address it was given.
+  // Web pages go to a stand-in browser first on PATH, which writes down each address it is given.
   void useStandInBrowser();
-  // The address the stand-in browser was started with, "" when it was not started within a few seconds.
-  std::string awaitBrowsedAddress() const;
+  // The addresses the stand-in browser was given since the last call, once every stand-in started so far
+  // has ended.
+  std::vector<std::string> takeBrowsedAddresses() const;
 
   JackTestServer server{48000};
   std::optional<ofDrawRecorder> recorder;

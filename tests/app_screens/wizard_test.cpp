@@ -129,7 +129,7 @@ TEST_F(Wizard, OpensOnPageOneAndEveryWayOutClosesItForTheNextRunToStartThereAgai
   EXPECT_EQ(app->wizardStep, -2);
   useStandInBrowser();
   ASSERT_TRUE(press("Watch Setup Video"));
-  EXPECT_EQ(awaitBrowsedAddress(), "https://dorvane.com/cutgraph/setup-video");
+  EXPECT_EQ(takeBrowsedAddresses(), std::vector<std::string>{"https://dorvane.com/cutgraph/setup-video"});
   EXPECT_FALSE(app->wizardOpen);
   EXPECT_EQ(app->wizardStep, 1);
 }

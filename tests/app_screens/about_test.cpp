@@ -5,6 +5,7 @@
 #include "ofAppRunner.h"
 #include "cutgraph_version.h"
 #include "screens_fixture.h"
+#include "stand_in_browser.h"
 #include "systemTextFont.h"
 
 using ::testing::HasSubstr;
@@ -119,7 +120,7 @@ TEST_F(AboutScreen, DrawsThePanelTheLogoAtHalfSizeBelowTheMenuBarAndTheTextInIts
 }
 
 TEST_F(AboutScreen, LinksLieOverTheirTextAtEveryScaleAndOpenTheirPages) {
-  useStandInBrowser();
+  StandInBrowser browser;
   for (int scale : {10, 13, 27}) {
     SCOPED_TRACE(scale);
     useScale(scale);
@@ -132,7 +133,7 @@ TEST_F(AboutScreen, LinksLieOverTheirTextAtEveryScaleAndOpenTheirPages) {
       app->aboutClicked(static_cast<int>(x), static_cast<int>(y));
       EXPECT_EQ(app->appState, ofApp::kMainScreen);
     }
-    EXPECT_EQ(takeBrowsedAddresses(), std::vector<std::string>{}) << "a click beside the links opened a page";
+    EXPECT_EQ(browser.takeAddresses(), std::vector<std::string>{}) << "a click beside the links opened a page";
 
     for (const AboutLink& link : links) {
       SCOPED_TRACE(link.url);
@@ -146,7 +147,7 @@ TEST_F(AboutScreen, LinksLieOverTheirTextAtEveryScaleAndOpenTheirPages) {
 
       app->appState = ofApp::kAboutScreen;
       app->aboutClicked(static_cast<int>((link.left + link.right) / 2), static_cast<int>((link.top + link.bottom) / 2));
-      EXPECT_EQ(takeBrowsedAddresses(), std::vector<std::string>{link.url});
+      EXPECT_EQ(browser.takeAddresses(), std::vector<std::string>{link.url});
       EXPECT_EQ(app->appState, ofApp::kAboutScreen);
     }
   }

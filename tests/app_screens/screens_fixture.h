@@ -7,9 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "temporary_folder.h"
 #include "app_fixture.h"
 #include "imgui_driver.h"
 #include "jack_test_server.h"
@@ -30,17 +28,7 @@ class ScreensFixture : public AppFixture {
   // A control change as the MIDI input thread delivers it.
   void receiveControlChange(int channel, int control, int value);
 
-  // Web pages go to a stand-in browser first on PATH, which writes down each address it is given.
-  void useStandInBrowser();
-  // The addresses the stand-in browser was given since the last call, once every stand-in started so far
-  // has ended.
-  std::vector<std::string> takeBrowsedAddresses() const;
-
   JackTestServer server{48000};
   std::optional<ofDrawRecorder> recorder;
   ImGuiDriver driver{[this] { frame(); }};
-
- private:
-  TemporaryFolder browserFolder_;
-  std::optional<ScopedEnvironment> path_, record_;
 };

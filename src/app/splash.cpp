@@ -25,7 +25,7 @@ void ofApp::drawSplash() {
 
   const double shownMillis = static_cast<double>(ofGetElapsedTimeMillis()) - splashStartMillis;
   if (splashTimerActive && shownMillis > kSplashMillis) {
-    // With the time on the program's own clock: a window that showed late has had a short splash.
+    // How long it stood since setup: a window that appeared late showed it for only part of that.
     ofLogNotice() << "splash ended by itself after " << static_cast<long>(shownMillis) << " ms";
     initAfterSettingsLoad();
     splashTimerActive = false;

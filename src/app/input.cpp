@@ -9,6 +9,7 @@
 #include "ofApp.h"
 #include "ofAppRunner.h"
 #include "ofKeys.h"
+#include "ofLog.h"
 #include "ofMath.h"
 
 namespace {
@@ -200,6 +201,7 @@ void ofApp::selectNextLayout() {
 void ofApp::mousePressed(int x, int y, int button) {
   if (appState == kSplashScreen) {
     // Any press anywhere ends the splash at once.
+    ofLogNotice() << "splash ended by a press";
     initAfterSettingsLoad();
   } else if (appState == kAboutScreen) {
     aboutClicked(x, y);

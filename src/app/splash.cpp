@@ -2,6 +2,7 @@
 #include "ofAppRunner.h"
 #include "ofElapsedTime.h"
 #include "ofGraphics.h"
+#include "ofLog.h"
 #include "window_geometry.h"
 
 namespace {
@@ -22,7 +23,10 @@ void ofApp::drawSplash() {
   ofSetColor(255);
   splashImage.draw((ofGetWidth() - drawnWidth) / 2.0f, 0.0f, drawnWidth, drawnHeight);
 
-  if (splashTimerActive && static_cast<double>(ofGetElapsedTimeMillis()) - splashStartMillis > kSplashMillis) {
+  const double shownMillis = static_cast<double>(ofGetElapsedTimeMillis()) - splashStartMillis;
+  if (splashTimerActive && shownMillis > kSplashMillis) {
+    // How long it stood since setup: a window that appeared late showed it for only part of that.
+    ofLogNotice() << "splash ended by itself after " << static_cast<long>(shownMillis) << " ms";
     initAfterSettingsLoad();
     splashTimerActive = false;
   }

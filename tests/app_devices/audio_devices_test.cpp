@@ -258,7 +258,8 @@ TEST_F(AudioDevices, AStreamThatCannotOpenIsAFailure) {
 // A recording of a control record at 33 1/3 rpm fed into the program's input ports: where the platter
 // runs, the decoder reads a pitch near 1. The interface's rule asks for 48 kHz, the server runs at the
 // recording's 44.1 kHz: a decoder left at the asked rate would read about 0.92. A server with buffers
-// longer than the decoder's block has them decoded block by block.
+// longer than the decoder's block has them decoded block by block, and one longer than the stream hands
+// on at a time (a common PipeWire quantum of 2048 or more), all of it in turn.
 class RecordingThroughTheStream : public AudioDevices, public ::testing::WithParamInterface<unsigned int> {};
 
 TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
@@ -294,7 +295,7 @@ TEST_P(RecordingThroughTheStream, DecodesAtSpeed) {
   EXPECT_GT(secondsAtSpeed, 0.3);
 }
 
-INSTANTIATE_TEST_SUITE_P(ServerBufferSizes, RecordingThroughTheStream, ::testing::Values(256u, 1024u));
+INSTANTIATE_TEST_SUITE_P(ServerBufferSizes, RecordingThroughTheStream, ::testing::Values(256u, 1024u, 4096u));
 
 TEST_F(AudioDevices, ServerThatStopsIsToldKeepsTheHistoryAndTheStreamComesBackWithIt) {
   startServer(48000);

@@ -111,28 +111,50 @@ TEST_F(LinkSession, TwoTapsInOneMillisecondStoreNoInfinity) {
 
 // Every fourth tap counted from a downbeat reset moves the downbeat to the present moment.
 TEST_F(LinkSession, TheFifthTapAndAResetMoveTheDownbeat) {
-  // A downbeat forced by a step leaves the phase at the beats since the step, at the session's tempo:
-  // no more than the beats between just before the step and the phase's reading, however long a busy
-  // machine took over them.
-  const auto forcesTheDownbeat = [&](auto step) {
-    const auto before = std::chrono::steady_clock::now();
-    step();
-    const double phase = sessionPhase();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    const double beatsTaken = seconds * app->link.getBPM() / 60.0;
-    return beatsTaken > 3.5 || phase <= beatsTaken + 0.05;
-  };
   // So that a forced downbeat shows as a jump back to the bar's start.
   const auto phaseMovesAwayFromTheDownbeat = [&] {
     return eventually([&] { return phaseDistance(sessionPhase(), 0.0) > 0.4; });
   };
-  EXPECT_TRUE(forcesTheDownbeat([&] { app->resetDownbeat(); }));
-  for (int tap = 1; tap <= 4; ++tap) tapAt(30'000 + 300 * tap);
-  EXPECT_EQ(app->tapBeat, 1);
-  ASSERT_TRUE(phaseMovesAwayFromTheDownbeat());
-  EXPECT_TRUE(forcesTheDownbeat([&] { tapAt(31'500); })) << "the fifth tap forces the downbeat";
+  // A downbeat forced by a step leaves the phase at the beats since the step, at the session's tempo:
+  // no more than the beats between just before the step and the phase's reading, however long a busy
+  // machine took over them. A reading that took most of a bar tells nothing, so it is taken again, each
+  // time from the state `prepare` gives.
+  const auto forcesTheDownbeat = [&](auto prepare, auto step) -> testing::AssertionResult {
+    constexpr int kTries = 20;
+    constexpr double kMostBeatsTaken = 3.5;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      if (!prepare(attempt)) return testing::AssertionFailure() << "the phase did not move away from the downbeat";
+      const auto before = std::chrono::steady_clock::now();
+      step(attempt);
+      const double phase = sessionPhase();
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+      const double beatsTaken = seconds * app->link.getBPM() / 60.0;
+      if (beatsTaken > kMostBeatsTaken) continue;
+      if (phase <= beatsTaken + 0.05) return testing::AssertionSuccess();
+      return testing::AssertionFailure() << "phase " << phase << " read " << beatsTaken << " beats after the step";
+    }
+    return testing::AssertionFailure() << "each of " << kTries << " readings took over " << kMostBeatsTaken
+                                       << " beats after its step: the machine is too busy to tell";
+  };
+  EXPECT_TRUE(forcesTheDownbeat([&](int) { return phaseMovesAwayFromTheDownbeat(); },
+                                [&](int) { app->resetDownbeat(); }));
 
-  tapAt(31'800);  // the sixth does not
+  // Each try a run of its own: more than five seconds after the last tap.
+  const auto runStart = [](int attempt) { return 30'000.0 + 10'000.0 * attempt; };
+  const auto fourTaps = [&](int attempt) {
+    app->resetDownbeat();
+    for (int tap = 1; tap <= 4; ++tap) tapAt(runStart(attempt) + 300 * tap);
+    EXPECT_EQ(app->tapBeat, 1);
+    return phaseMovesAwayFromTheDownbeat();
+  };
+  double fifthTap = 0.0;
+  const auto tapTheFifth = [&](int attempt) {
+    fifthTap = runStart(attempt) + 1'500;
+    tapAt(fifthTap);
+  };
+  EXPECT_TRUE(forcesTheDownbeat(fourTaps, tapTheFifth)) << "the fifth tap forces the downbeat";
+
+  tapAt(fifthTap + 300);  // the sixth does not
   ASSERT_TRUE(phaseMovesAwayFromTheDownbeat());
   app->resetDownbeat();  // in the middle of the run: the next tap forces it again
   EXPECT_EQ(app->tapBeat, 1);

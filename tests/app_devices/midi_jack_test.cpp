@@ -16,7 +16,6 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "child_process.h"
 #include "fake_jack_device.h"
@@ -126,14 +125,19 @@ TEST_F(MidiInputOnJack, ControlChangesMoveTheCrossfaderAndTheJogWheel) {
 }
 
 TEST_F(MidiInputOnJack, NotApplicableHoldsTheFirstPortButHearsNothing) {
-  auto sender = startSender({"50:3:8:0"});
+  // A listener of the test's own hears what comes in: once the second message has reached it, the first
+  // has been handed to every listener there is.
+  MessageRecorder recorder;
+  app->midiIn.addListener(&recorder);
+  auto sender = startSender({"50:3:8:0", "60:3:9:1"});
   app->midiDeviceName = "n/a";
   app->midiDeviceError = true;
   app->openMidiInputAtStart();
   EXPECT_TRUE(app->midiDeviceError) << "left as it was";
   // Opening port 0 connects to the sender, which then sends.
   ASSERT_EQ(sender->wait(std::chrono::seconds(60)), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(waitUntil([&] { return recorder.messages().size() >= 2; })) << "the port held open heard nothing";
+  app->midiIn.removeListener(&recorder);
   EXPECT_EQ(app->midiMessages.size(), 0u);
   EXPECT_EQ(app->crossfaderState.load(), 127);
 }

@@ -5,6 +5,7 @@
 #include "ofAppRunner.h"
 #include "cutgraph_version.h"
 #include "screens_fixture.h"
+#include "stand_in_browser.h"
 #include "systemTextFont.h"
 
 using ::testing::HasSubstr;
@@ -119,20 +120,20 @@ TEST_F(AboutScreen, DrawsThePanelTheLogoAtHalfSizeBelowTheMenuBarAndTheTextInIts
 }
 
 TEST_F(AboutScreen, LinksLieOverTheirTextAtEveryScaleAndOpenTheirPages) {
-  useStandInBrowser();
+  StandInBrowser browser;
   for (int scale : {10, 13, 27}) {
     SCOPED_TRACE(scale);
     useScale(scale);
     const std::vector<AboutLink> links = aboutLinks(app->layOutAboutPage(), app->font.getLineHeight());
     ASSERT_EQ(links.size(), 5u);
     const std::vector<ofRecordedDraw> draws = drawAboutScreen();
-    // Just above the maker's links, and far outside them: back to the main screen, no page. Clicked
-    // before the links, so that a page such a click opened would arrive in place of a link's below.
+    // Just above the maker's links, and far outside them: back to the main screen, no page.
     for (const auto& [x, y] : {std::pair<float, float>{links[4].left + 1, links[4].top - 2}, {5.0f, 5.0f}}) {
       app->appState = ofApp::kAboutScreen;
       app->aboutClicked(static_cast<int>(x), static_cast<int>(y));
       EXPECT_EQ(app->appState, ofApp::kMainScreen);
     }
+    EXPECT_EQ(browser.takeAddresses(), std::vector<std::string>{}) << "a click beside the links opened a page";
 
     for (const AboutLink& link : links) {
       SCOPED_TRACE(link.url);
@@ -146,7 +147,7 @@ TEST_F(AboutScreen, LinksLieOverTheirTextAtEveryScaleAndOpenTheirPages) {
 
       app->appState = ofApp::kAboutScreen;
       app->aboutClicked(static_cast<int>((link.left + link.right) / 2), static_cast<int>((link.top + link.bottom) / 2));
-      EXPECT_EQ(awaitBrowsedAddress(), link.url);
+      EXPECT_EQ(browser.takeAddresses(), std::vector<std::string>{link.url});
       EXPECT_EQ(app->appState, ofApp::kAboutScreen);
     }
   }

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "temporary_folder.h"
 #include "app_fixture.h"
 #include "imgui_driver.h"
 #include "jack_test_server.h"
@@ -29,16 +28,7 @@ class ScreensFixture : public AppFixture {
   // A control change as the MIDI input thread delivers it.
   void receiveControlChange(int channel, int control, int value);
 
-  // Web pages go to a stand-in browser first on PATH, which writes down the address it was given.
-  void useStandInBrowser();
-  // The address the stand-in browser was started with, "" when it was not started within a few seconds.
-  std::string awaitBrowsedAddress() const;
-
   JackTestServer server{48000};
   std::optional<ofDrawRecorder> recorder;
   ImGuiDriver driver{[this] { frame(); }};
-
- private:
-  TemporaryFolder browserFolder_;
-  std::optional<ScopedEnvironment> path_, record_;
 };

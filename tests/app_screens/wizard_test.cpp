@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "fake_jack_device.h"
+#include "stand_in_browser.h"
 #include "screens_fixture.h"
 #include "wait_until.h"
 
@@ -127,9 +128,9 @@ TEST_F(Wizard, OpensOnPageOneAndEveryWayOutClosesItForTheNextRunToStartThereAgai
   ASSERT_TRUE(press("Traktor"));
   ASSERT_TRUE(press("Cannot Find My Mixer In The List"));
   EXPECT_EQ(app->wizardStep, -2);
-  useStandInBrowser();
+  StandInBrowser browser;
   ASSERT_TRUE(press("Watch Setup Video"));
-  EXPECT_EQ(awaitBrowsedAddress(), "https://dorvane.com/cutgraph/setup-video");
+  EXPECT_EQ(browser.takeAddresses(), std::vector<std::string>{"https://dorvane.com/cutgraph/setup-video"});
   EXPECT_FALSE(app->wizardOpen);
   EXPECT_EQ(app->wizardStep, 1);
 }

@@ -103,7 +103,10 @@ TEST_F(Startup, TheSplashStaysFor5000msAndTheNextFrameLeavesIt) {
   EXPECT_FLOAT_EQ(images[0].y, 0.0f);
 
   setClockMillis(kSetupMillis + 5001.0);
+  testing::internal::CaptureStdout();
   frame();
+  // The start-up test of the real program reads how the splash ended from this line.
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("splash ended by itself after 5001 ms\n"));
   EXPECT_EQ(app->appState, ofApp::kMainScreen);
   EXPECT_FALSE(app->splashTimerActive);
   EXPECT_EQ(app->visibleSamples, 1968);
@@ -114,7 +117,9 @@ TEST_F(Startup, TheSplashStaysFor5000msAndTheNextFrameLeavesIt) {
 TEST_F(Startup, APressOnTheSplashLeavesItAtOnceAndTheTimerDoesNotRunTheMainScreenAgain) {
   runSetup();
   frame();
+  testing::internal::CaptureStdout();
   app->mousePressed(900, 700, 2);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("splash ended by a press\n"));
   EXPECT_EQ(app->appState, ofApp::kMainScreen);
 
   // The end of the splash resets zoomFactorPrev to 0; from the first main frame on it follows

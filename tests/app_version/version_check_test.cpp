@@ -3,10 +3,8 @@
 // stand-in browser on PATH.
 
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -16,6 +14,7 @@
 #include "https_test_server.h"
 #include "imgui_driver.h"
 #include "ofURLFileLoader.h"
+#include "stand_in_browser.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -162,19 +161,11 @@ TEST_F(VersionCheck, SetupEndsByRequestingTheVersionFile) {
   app->exit();
 }
 
-// A stand-in browser first on PATH that writes the address it was given to a file.
+// Pages go to a stand-in browser.
 class Notice : public VersionCheck {
  protected:
   void SetUp() override {
     VersionCheck::SetUp();
-    const std::string script = bin.file("xdg-open");
-    writeText(script,
-              "#!/bin/sh\n"
-              "printf '%s\\n' \"$@\" > \"$BROWSER_RECORD.part\"\n"
-              "mv \"$BROWSER_RECORD.part\" \"$BROWSER_RECORD\"\n");
-    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    path.emplace("PATH", (bin.path() + ":" + std::getenv("PATH")).c_str());
-    record.emplace("BROWSER_RECORD", bin.file("record").c_str());
     app->gui.setup(nullptr, true);
   }
 
@@ -196,13 +187,6 @@ class Notice : public VersionCheck {
     app->gui.end();
   }
 
-  std::string browserRecord() const {
-    for (int i = 0; i < 6000 && !std::filesystem::exists(bin.file("record")); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::filesystem::exists(bin.file("record")) ? readText(bin.file("record")) : "";
-  }
-
   // Version 2.0 with this download address (as XML text) announced on the main screen, the wizard
   // closed, and drawn for two frames.
   void announceOnMainScreen(const std::string& url) {
@@ -213,8 +197,7 @@ class Notice : public VersionCheck {
     driver.frame(2);
   }
 
-  TemporaryFolder bin;
-  std::optional<ScopedEnvironment> path, record;
+  StandInBrowser browser;
   ImGuiDriver driver{[this] { drawFrame(); }};
 };
 
@@ -222,7 +205,7 @@ TEST_F(Notice, DownloadNowOpensThePageAndEndsTheNotice) {
   announceOnMainScreen("https://dorvane.com/cutgraph/download?from=1.0&amp;to=2.0");
   ASSERT_TRUE(ImGuiDriver::windowShown(kNotice));
   EXPECT_TRUE(driver.press(kNotice, {"Download now"}));
-  EXPECT_EQ(browserRecord(), "https://dorvane.com/cutgraph/download?from=1.0&to=2.0\n");
+  EXPECT_EQ(browser.takeAddresses(), std::vector<std::string>{"https://dorvane.com/cutgraph/download?from=1.0&to=2.0"});
   EXPECT_FALSE(app->newVersionAvailable);
   driver.frame(2);
   EXPECT_FALSE(ImGuiDriver::windowShown(kNotice)) << "the notice never returns in this run";
@@ -234,8 +217,7 @@ TEST_F(Notice, CloseEndsTheNoticeWithoutABrowser) {
   EXPECT_FALSE(app->newVersionAvailable);
   driver.frame(2);
   EXPECT_FALSE(ImGuiDriver::windowShown(kNotice));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(std::filesystem::exists(bin.file("record"))) << "Close opened the browser";
+  EXPECT_EQ(browser.takeAddresses(), std::vector<std::string>{}) << "Close opened the browser";
 }
 
 TEST_F(Notice, AnAddressThatCannotBeOpenedOffersNoDownload) {
@@ -244,6 +226,7 @@ TEST_F(Notice, AnAddressThatCannotBeOpenedOffersNoDownload) {
   EXPECT_FALSE(driver.press(kNotice, {"Download now"}));
   EXPECT_TRUE(driver.press(kNotice, {"Close"}));
   EXPECT_FALSE(app->newVersionAvailable);
+  EXPECT_EQ(browser.takeAddresses(), std::vector<std::string>{});
 }
 
 TEST_F(Notice, TheWizardAndTheNoticeShowOneAfterTheOther) {

@@ -55,12 +55,22 @@ TEST(AtomicFileWrite, ALinkToALinkIsFollowedToTheEndAndALoopIsRefused) {
   EXPECT_TRUE(fs::is_symlink(folder.file("middle.xml")));
   EXPECT_TRUE(fs::is_symlink(folder.file("settings.xml")));
 
+  // Each relative link from its own folder: the last one names a file beside it, not beside the first.
+  fs::create_directory(folder.file("links"));
+  writeText(folder.file("links/real.xml"), "old");
+  fs::create_symlink("real.xml", folder.file("links/middle.xml"));
+  fs::create_symlink("links/middle.xml", folder.file("across.xml"));
+  ASSERT_TRUE(writeFileAtomically(folder.file("across.xml"), "across"));
+  EXPECT_EQ(readText(folder.file("links/real.xml")), "across");
+  EXPECT_EQ(readText(folder.file("real.xml")), "new") << "the first chain's file, untouched";
+
   fs::create_symlink("loop-b", folder.file("loop-a"));
   fs::create_symlink("loop-a", folder.file("loop-b"));
   std::string problem;
   EXPECT_FALSE(writeFileAtomically(folder.file("loop-a"), "new", &problem));
   EXPECT_NE(problem.find("Too many levels of symbolic links"), std::string::npos) << problem;
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"loop-a", "loop-b", "middle.xml", "real.xml", "settings.xml"}));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"across.xml", "links", "loop-a", "loop-b", "middle.xml",
+                                                      "real.xml", "settings.xml"}));
 }
 
 // However long the name the user gave, the temporary file's name fits.

@@ -85,11 +85,14 @@ TEST(FileDialog, ASavedNameGetsTheExtensionAndAnExistingFileIsReplacedOnlyWhenTh
   EXPECT_EQ(ofSystemSaveDialog("My_scratch_session", "Save session", folder.path(), kSessions).getPath(),
             folder.file("take1.cgs"));
 
-  // A name that has the extension, in any case, was the dialog's own question.
-  for (const char* name : {"take1.cgs", "TAKE1.CGS"}) {
-    dialog.answer(folder.file(name));
+  // A name that ends in the extension, in any case, was the dialog's own question; one that only holds
+  // it elsewhere gets it.
+  const std::pair<const char*, const char*> typedAndWritten[] = {
+      {"take1.cgs", "take1.cgs"}, {"TAKE1.CGS", "TAKE1.CGS"}, {"final.cgs.old", "final.cgs.old.cgs"}};
+  for (const auto& [typed, written] : typedAndWritten) {
+    dialog.answer(folder.file(typed));
     dialog.answerQuestions(false);
-    EXPECT_EQ(ofSystemSaveDialog("x", "Save session", folder.path(), kSessions).getPath(), folder.file(name));
+    EXPECT_EQ(ofSystemSaveDialog("x", "Save session", folder.path(), kSessions).getPath(), folder.file(written));
   }
 }
 

@@ -191,8 +191,19 @@ TEST_F(JackWiring, ADeviceThatLeavesAndComesBackIsToldAndConnectedAgain) {
     // machine may deliver after the stream has told that the device is back.
     EXPECT_TRUE(waitUntil(wired)) << round;
   }
-  const ofSoundStream::DeviceChange after = stream.takeDeviceChange();
-  EXPECT_FALSE(after.left || after.back || after.shrunk) << "told more than once";
+  // A client coming wakes the stream to look at the wired device once more; then the device leaves.
+  // What was told since its last return must be that leaving alone.
+  const FakeJackDevice marker("marker", 1, 0);
+  ASSERT_TRUE(marker.ok());
+  mixer.reset();
+  ofSoundStream::DeviceChange after;
+  EXPECT_TRUE(waitUntil([&] {
+    const ofSoundStream::DeviceChange change = stream.takeDeviceChange();
+    after.back = after.back || change.back;
+    after.shrunk = after.shrunk || change.shrunk;
+    return after.left = change.left;
+  }));
+  EXPECT_FALSE(after.back || after.shrunk) << "told more than once";
 }
 
 TEST_F(JackWiring, ADeviceBackWithFewerCapturePortsIsToldAndLeftUnwired) {
@@ -253,9 +264,12 @@ TEST_F(JackWiring, TheSecondOfTwoDevicesOfOneNameComingBackIsWiredToItsOwnPorts)
 
   for (jack_port_t* port : second) jack_port_unregister(twin.get(), port);
   EXPECT_TRUE(waitUntil([&] { return stream.takeDeviceChange().left; })) << "the first twin's ports stood in";
+  // The server shows a connection's end a cycle late: seen gone, a connection to these names again
+  // can only be the stream's new wiring.
+  ASSERT_TRUE(waitUntil([&] { return connectionsOf(probe.get(), "cutgraph:inport 0").empty(); }));
   second = addSecond();
   EXPECT_TRUE(waitUntil([&] { return stream.takeDeviceChange().back; }));
-  EXPECT_TRUE(waitUntil(wiredToSecond)) << connectionsOf(probe.get(), "cutgraph:inport 0")[0];
+  EXPECT_TRUE(waitUntil(wiredToSecond)) << "wired to " << connectionsOf(probe.get(), "cutgraph:inport 0").front();
 }
 
 // Only inside tests/support/pipewire-session under pw-jack, where its ctest entry runs it.

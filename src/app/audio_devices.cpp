@@ -253,7 +253,8 @@ void ofApp::followStreamChanges() {
 
 void ofApp::followDeviceChange(const ofSoundStream::DeviceChange& change) {
   const ofSoundDevice* device = streamSettings.getInDevice();
-  const std::string which = "The audio device \"" + (device != nullptr ? device->name : audioDeviceName) + "\"";
+  const std::string name = device != nullptr ? device->name : audioDeviceName;
+  const std::string which = "The audio device \"" + name + "\"";
   const std::string gone = which + " has gone: capture hears nothing until it is back, then goes on by itself.";
   if (change.left) tellUser(gone);
   if (!change.back && !change.shrunk) return;
@@ -265,7 +266,7 @@ void ofApp::followDeviceChange(const ofSoundStream::DeviceChange& change) {
   }
   // Fewer ports than the stream was opened for (a PipeWire card profile changed): opened again as
   // choosing it would, so what it has now is used and a missing channel pair is told.
-  ofLogNotice("audio device") << which << " came back with fewer channels; opening it again";
+  ofLogNotice("audio device") << "\"" << name << "\" came back with fewer channels; opening it again";
   openAudioDevice();
   if (soundStream.isOpen()) {
     tellUserBriefly(which + " is back with " + std::to_string(inputChannelCount) + " inputs; capture goes on.");

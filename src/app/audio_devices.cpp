@@ -248,11 +248,29 @@ void ofApp::followStreamChanges() {
     followedBufferSize = frames;
   }
   if (soundStream.getSampleRate() != decoderSampleRate) followRunningStream();
-  const ofSoundStream::DeviceChange change = soundStream.takeDeviceChange();
+  followDeviceChange(soundStream.takeDeviceChange());
+}
+
+void ofApp::followDeviceChange(const ofSoundStream::DeviceChange& change) {
   const ofSoundDevice* device = streamSettings.getInDevice();
-  const std::string which = "The audio device \"" + (device != nullptr ? device->name : audioDeviceName) + "\"";
-  if (change.left) tellUser(which + " has gone: capture hears nothing until it is back, then goes on by itself.");
-  if (change.back) tellUser(which + " is back; capture goes on.");
+  const std::string name = device != nullptr ? device->name : audioDeviceName;
+  const std::string which = "The audio device \"" + name + "\"";
+  const std::string gone = which + " has gone: capture hears nothing until it is back, then goes on by itself.";
+  if (change.left) tellUser(gone);
+  if (!change.back && !change.shrunk) return;
+  // Back, the device needs no OK for having gone; the news that it is back stays out of the curve's way.
+  forgetNotice(gone);
+  if (change.back) {
+    tellUserBriefly(which + " is back; capture goes on.");
+    return;
+  }
+  // Fewer ports than the stream was opened for (a PipeWire card profile changed): opened again as
+  // choosing it would, so what it has now is used and a missing channel pair is told.
+  ofLogNotice("audio device") << "\"" << name << "\" came back with fewer channels; opening it again";
+  openAudioDevice();
+  if (soundStream.isOpen()) {
+    tellUserBriefly(which + " is back with " + std::to_string(inputChannelCount) + " inputs; capture goes on.");
+  }
 }
 
 void ofApp::keepStreamAlive() {

@@ -135,14 +135,17 @@ void ofApp::watchMidiInput() {
   if (now < nextMidiLookMillis || !watched) return;
   nextMidiLookMillis = now + kDeviceLookMillis;
   const bool listed = findMidiPort(midiIn.getInPortList(), midiDeviceName) >= 0;
+  const std::string gone = "The MIDI input \"" + midiDeviceName + "\" has gone. It is connected again when it is back.";
   if (!midiInputGone && !listed) {
     midiInputGone = true;
-    tellUser("The MIDI input \"" + midiDeviceName + "\" has gone. It is connected again when it is back.");
+    tellUser(gone);
   } else if (midiInputGone && listed) {
     openMidiPort();
     if (midiDeviceError) return;
     midiInputGone = false;
-    tellUser("The MIDI input \"" + midiDeviceName + "\" is back.");
+    // As for the audio device: back, it needs no OK for having gone, and its return is told briefly.
+    forgetNotice(gone);
+    tellUserBriefly("The MIDI input \"" + midiDeviceName + "\" is back.");
   }
 }
 

@@ -1,6 +1,8 @@
 // Problems the user has to know about (a file that could not be written, a device that would not
 // open) are shown on screen as well as logged: the log is not where a DJ looks.
 
+#include <algorithm>
+
 #include "ofApp.h"
 #include "ofElapsedTime.h"
 #include "ofLog.h"
@@ -68,6 +70,12 @@ void ofApp::acknowledgeNotice() {
   if (userNotices.empty()) return;
   userNotices.pop_front();
   noticeNeedsFocus = !userNotices.empty();
+}
+
+void ofApp::forgetNotice(const std::string& message) {
+  const bool frontForgotten = !userNotices.empty() && userNotices.front() == message;
+  userNotices.erase(std::remove(userNotices.begin(), userNotices.end(), message), userNotices.end());
+  if (frontForgotten) noticeNeedsFocus = !userNotices.empty();
 }
 
 void ofApp::tellUserBriefly(const std::string& message) {

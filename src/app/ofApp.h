@@ -180,9 +180,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // history wait meanwhile.
   void keepStreamAlive();
   // keepStreamAlive: the decoder follows a rate the server changed under the stream (a new buffer size
-  // is only logged: audioIn takes buffers of any size), and the user is told when the chosen device goes
-  // and when it is back (the stream connects it again).
+  // is only logged: audioIn takes buffers of any size), and the device's changes are followed.
   void followStreamChanges();
+  // The user is told when the chosen device goes (a notice) and when it is back (briefly, the stream
+  // having connected it again); one that came back with fewer channels is opened again as choosing it
+  // would.
+  void followDeviceChange(const ofSoundStream::DeviceChange& change);
   // exit, once the stream is closed: one log line with the worst audioIn and audioOut call and the
   // buffers the interface reported late, over the whole run, as the sound stream measured them.
   void logBufferTimes();
@@ -485,6 +488,8 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawFrontNotice(float wrapAt);
   // The front notice has been read: the next one, if any, comes forward.
   void acknowledgeNotice();
+  // A notice no longer true (a device that had gone is back) leaves the queue unread.
+  void forgetNotice(const std::string& message);
   // The setup wizard or the new-version notice, the program's modal windows, is shown.
   bool modalWindowShown() const;
   std::deque<std::string> userNotices;

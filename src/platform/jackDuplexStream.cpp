@@ -172,32 +172,46 @@ void JackDuplexStream::onShutdown(void* stream) {
   static_cast<JackDuplexStream*>(stream)->serverGone_.store(true, std::memory_order_release);
 }
 
-bool JackDuplexStream::devicePresent() const {
-  const auto enough = [this](const std::string& device, unsigned int channels, bool input) {
-    return channels == 0 || jackDevicePorts(client_, device, input).size() >= channels;
+JackDuplexStream::DevicePorts JackDuplexStream::devicePorts() const {
+  // Counted in the device's own run of ports: a twin's leaving leaves the other twin's ports behind.
+  const auto count = [this](const std::string& device, int run, unsigned int channels, bool input) -> size_t {
+    return channels == 0 ? 0 : jackDevicePorts(client_, device, input, run).size();
   };
-  return enough(wiring_.inDevice, wiring_.inChannels, true) && enough(wiring_.outDevice, wiring_.outChannels, false);
+  const size_t in = count(wiring_.inDevice, wiring_.inRun, wiring_.inChannels, true);
+  const size_t out = count(wiring_.outDevice, wiring_.outRun, wiring_.outChannels, false);
+  if (in >= wiring_.inChannels && out >= wiring_.outChannels) return DevicePorts::enough;
+  return in + out > 0 ? DevicePorts::fewer : DevicePorts::none;
 }
 
 void JackDuplexStream::watchDevice() {
+  // Told once for each return with fewer ports: the owner opens the device again, or leaves it be.
+  bool shrinkTold = false;
   std::unique_lock<std::mutex> lock(watchMutex_);
   for (;;) {
     // A notification can come before the server's port list shows the change, so the device is also
     // looked at now and then without one.
-    watchWake_.wait_for(lock, kWatchInterval, [this] { return stopWatching_ || portsChanged_; });
+    const bool woken = watchWake_.wait_for(lock, kWatchInterval, [this] { return stopWatching_ || portsChanged_; });
     if (stopWatching_) return;
     portsChanged_ = false;
     lock.unlock();
     const JackClientGateHold gate = holdJackClientGate();
     if (gate.owns_lock() && !clientKept()) return;
     if (gate.owns_lock() && !serverGone()) {
-      const bool present = devicePresent();
-      if (deviceWired_ && !present) {
+      const DevicePorts ports = devicePorts();
+      if (deviceWired_ && ports != DevicePorts::enough) {
         deviceWired_ = false;
         deviceLeft_.store(true, std::memory_order_release);
-      } else if (!deviceWired_ && present && connectJackStream(client_, wiring_).empty()) {
+      } else if (!deviceWired_ && ports == DevicePorts::enough && connectJackStream(client_, wiring_).empty()) {
         deviceWired_ = true;
+        shrinkTold = false;
         deviceBack_.store(true, std::memory_order_release);
+      } else if (!deviceWired_ && ports == DevicePorts::fewer && !woken && !shrinkTold) {
+        // A returning device registers its ports one by one: only ports that stayed as they are for a
+        // whole interval are what it came back as.
+        shrinkTold = true;
+        deviceShrunk_.store(true, std::memory_order_release);
+      } else if (ports == DevicePorts::none) {
+        shrinkTold = false;
       }
     }
     lock.lock();

@@ -2,7 +2,8 @@
 // A duplex stream as a JACK client of its own, on libjack, that follows what the server does under it:
 // a cycle of any length reaches the callback (a long one as consecutive pieces), a new buffer size or
 // sample rate is read back at once, and the chosen device is watched: when its client goes away and
-// comes back under the same name, exactly its ports are connected again.
+// comes back under the same name, exactly its ports are connected again; when it comes back with fewer
+// ports than the stream was opened for, that is told, for the stream's owner to open it again as it is.
 //
 // Threads: the constructor, start() and the destructor run on the thread that owns the stream; JACK's
 // process thread calls the callback; JACK's notification thread notes buffer sizes, rates, xruns, ports
@@ -53,6 +54,9 @@ class JackDuplexStream {
   // True once after the device's ports went (it became unreadable) or came back (connected again).
   bool takeDeviceLeft() { return deviceLeft_.exchange(false, std::memory_order_acq_rel); }
   bool takeDeviceBack() { return deviceBack_.exchange(false, std::memory_order_acq_rel); }
+  // True once after the device, gone, came back with fewer ports than the wiring needs and they stayed
+  // so for a while: it stays unwired, as this stream's channels no longer fit it.
+  bool takeDeviceShrunk() { return deviceShrunk_.exchange(false, std::memory_order_acq_rel); }
 
  private:
   static int onProcess(unsigned int frames, void* stream);
@@ -66,7 +70,9 @@ class JackDuplexStream {
 
   bool registerPorts(unsigned int inChannels, unsigned int outChannels);
   void watchDevice();  // the wiring thread
-  bool devicePresent() const;
+  // How much of what the wiring needs the device has now: none of its ports, some, or enough.
+  enum class DevicePorts { none, fewer, enough };
+  DevicePorts devicePorts() const;
 
   // With the gate held: the client is still there to use (see jackClientGeneration).
   bool clientKept() const;
@@ -89,6 +95,7 @@ class JackDuplexStream {
   std::atomic<bool> serverGone_{false};
   std::atomic<bool> deviceLeft_{false};
   std::atomic<bool> deviceBack_{false};
+  std::atomic<bool> deviceShrunk_{false};
 
   // The wiring thread and what wakes it; wiring_ and deviceWired_ are its own once it runs.
   JackStreamWiring wiring_;

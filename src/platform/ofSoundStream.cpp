@@ -308,7 +308,7 @@ ofSoundStream::DeviceChange ofSoundStream::takeDeviceChange() {
   if (isSettingUp()) return {};
   awaitBackgroundSetup();
   if (!jack_) return {};
-  return {jack_->takeDeviceLeft(), jack_->takeDeviceBack()};
+  return {jack_->takeDeviceLeft(), jack_->takeDeviceBack(), jack_->takeDeviceShrunk()};
 }
 
 bool ofSoundStream::isOpen() {

@@ -123,9 +123,12 @@ class ofSoundStream {
   bool takeServerLoss();
   // What happened to the chosen JACK device since the last call: its client went away (the stream
   // reads silence), or came back and its ports are connected again. Both when it went and came back.
+  // `shrunk`: it came back with fewer ports than the stream has channels, and stays unwired; setting up
+  // a stream for the device as it is now wires it again.
   struct DeviceChange {
     bool left = false;
     bool back = false;
+    bool shrunk = false;
   };
   DeviceChange takeDeviceChange();
 

@@ -3,7 +3,6 @@
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
 
-#include <algorithm>
 #include <mutex>
 
 #include "jackClientGate.h"
@@ -20,34 +19,21 @@ std::mutex alsaSilencersMutex;
 int alsaSilencers = 0;
 
 // Each run of one client's audio ports is a device, numbered in the server's order as RtAudio numbers
-// them. Its channels are counted as RtAudio counts them, by jack_get_ports's name pattern, so a
-// look-alike's ports count as the device's ("system" and "system-usb"); runs of a repeated name get
-// the counts of their own ports. Asked through one client, where RtAudio opens and closes one for the
-// count and one for each device: each opening and closing is a moment for libjack to fail in when the
-// server dies meanwhile (jackClientGate.h).
+// them, with the ports of that run for its channels. A JACK client's name is exact: a client whose name
+// begins the device's ("system-usb" beside "system", common among PipeWire's nodes) lends it no ports,
+// or the stream would be opened with more channels than the wiring finds. Asked through one client,
+// where RtAudio opens and closes one for the count and one for each device: each opening and closing is
+// a moment for libjack to fail in when the server dies meanwhile (jackClientGate.h).
 std::vector<ofSoundDevice> jackDevices(jack_client_t* client) {
-  const auto patternCount = [client](const std::string& name, unsigned long direction) {
-    unsigned int count = 0;
-    if (const char** ports = jack_get_ports(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, direction)) {
-      while (ports[count] != nullptr) ++count;
-      jack_free(ports);
-    }
-    return count;
-  };
   const std::vector<JackPortRun> runs = jackPortRuns(client);
-  const auto repeated = [&runs](const std::string& name) {
-    return std::count_if(runs.begin(), runs.end(), [&name](const JackPortRun& run) { return run.client == name; }) > 1;
-  };
   std::vector<ofSoundDevice> devices;
   for (size_t run = 0; run < runs.size(); ++run) {
     ofSoundDevice device;
     device.api = ofSoundDevice::Api::JACK;
     device.name = runs[run].client;
     device.deviceID = static_cast<int>(run);
-    const bool ownPorts = repeated(device.name);
-    device.inputChannels = ownPorts ? runs[run].outputs : patternCount(device.name, JackPortIsOutput);
-    device.outputChannels = ownPorts ? runs[run].inputs : patternCount(device.name, JackPortIsInput);
-    if (device.inputChannels == 0 && device.outputChannels == 0) continue;  // a name the pattern misreads
+    device.inputChannels = runs[run].outputs;
+    device.outputChannels = runs[run].inputs;
     // JACK names no default device: the first is taken for one.
     device.isDefaultInput = run == 0 && device.inputChannels > 0;
     device.isDefaultOutput = run == 0 && device.outputChannels > 0;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -372,44 +373,67 @@ TEST_F(PipeWireDevices, TwoDevicesOfOneNameAreOfferedApartAndTheChosenOneOpensNo
   EXPECT_EQ(app->inputChannelCount, 3);
 }
 
-// The listing counts a look-alike's ports as the device's ("system" 4 in, 4 out beside "system-usb");
-// the opening at start-up finds only the device's own and says so.
-TEST_F(AudioDevices, ALookAlikeBesideTheDeviceMakesTheOpeningAtStartUpFailWithItsReason) {
+// A client whose name begins the device's lends it no ports: "system" beside "system-usb" is listed,
+// opened and read with its own two channels each way.
+TEST_F(AudioDevices, ALookAlikeBesideTheDeviceLeavesItsChannelsAsTheyAreAndItOpens) {
   startServer(48000);
   addDevice("system-usb", 2, 2);
   makeApp("system");
-  testing::internal::CaptureStderr();
   openAtStartup();
-  testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(app->soundStream.isOpen());
-  ASSERT_FALSE(app->userNotices.empty());
-  EXPECT_THAT(app->userNotices.back(), HasSubstr("\"system\" would not open: \"system\" has 2 output ports, 4 needed"));
-  EXPECT_FALSE(app->audioDeviceError) << "the device was found";
+  const auto system = std::find_if(app->audioDevices.begin(), app->audioDevices.end(),
+                                   [](const ofSoundDevice& device) { return device.name == "system"; });
+  ASSERT_NE(system, app->audioDevices.end());
+  EXPECT_EQ(system->inputChannels, 2u);
+  EXPECT_EQ(system->outputChannels, 2u);
+  ASSERT_TRUE(app->soundStream.isOpen()) << app->audioOpenProblem;
+  EXPECT_EQ(app->inputChannelCount, 2);
+  EXPECT_TRUE(app->userNotices.empty()) << app->userNotices.front();
+  EXPECT_TRUE(waitUntil([&] { return app->buffers > 5; })) << "nothing captured";
 }
 
-TEST_F(AudioDevices, TheMixerLeavingAndComingBackIsToldAndCaptureDecodesAfterItsReturn) {
+// The mixer switched off and on twice; on the first return it may come back with fewer capture ports
+// than it was opened with, as a PipeWire card profile change leaves it. Each return is told briefly and
+// takes its "has gone" notice away, and capture decodes after the last.
+class MixerComingBack : public AudioDevices, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MixerComingBack, IsToldBrieflyLeavesNoNoticeAndCaptureDecodesAfterItsReturn) {
+  const int firstInputs = GetParam();
   const std::filesystem::path recording =
       std::filesystem::path(CUTGRAPH_TESTDATA_DIR) / "serato_perf_-_33rpm_0pitch_-_start_and_stop_fast.wav";
   ASSERT_TRUE(std::filesystem::exists(recording)) << "no test recordings at " << CUTGRAPH_TESTDATA_DIR;
   startServer(44100);
-  addDevice("mixer", 2, 2);
+  addDevice("mixer", firstInputs, 2);
   makeApp("mixer", 44100, 256);
   app->paused = false;
   openAtStartup();
   ASSERT_TRUE(app->soundStream.isOpen());
+  ASSERT_EQ(app->inputChannelCount, firstInputs);
   ASSERT_TRUE(waitUntil([&] { return app->buffers > 5; }));
-  const auto noticeSays = [&](const std::string& text) {
+  const auto told = [&](const std::function<bool()>& what) {
     return waitUntil([&] {
       app->update();
-      return !app->userNotices.empty() && app->userNotices.back().find(text) != std::string::npos;
+      return what();
     });
   };
+  const auto noticeSays = [&](const std::string& text) {
+    return !app->userNotices.empty() && app->userNotices.back().find(text) != std::string::npos;
+  };
 
-  devices.clear();  // switched off
-  EXPECT_TRUE(noticeSays("The audio device \"mixer\" has gone:"));
-  addDevice("mixer", 2, 2);  // and on again
-  EXPECT_TRUE(noticeSays("The audio device \"mixer\" is back"));
-  EXPECT_TRUE(app->soundStream.isOpen());
+  for (int round = 0; round < 2; ++round) {
+    devices.clear();  // switched off
+    EXPECT_TRUE(told([&] { return noticeSays("The audio device \"mixer\" has gone:"); })) << round;
+    addDevice("mixer", 2, 2);  // and on again
+    EXPECT_TRUE(told([&] { return app->briefNotice.find("The audio device \"mixer\" is back") == 0; }))
+        << round << ": " << app->briefNotice;
+    EXPECT_TRUE(app->userNotices.empty()) << round << ": " << app->userNotices.front();
+    EXPECT_TRUE(app->soundStream.isOpen()) << round;
+    EXPECT_EQ(app->inputChannelCount, 2) << round;
+    app->briefNotice.clear();
+  }
+  // Opened as it is now: a pair past its two channels is missing, and said to be.
+  app->inLeftChannel = 3;
+  EXPECT_THAT(app->missingChannelsNotice(), HasSubstr("input"));
+  app->inLeftChannel = 1;
 
   const size_t atReturn = app->history.size();
   ChildProcess feeder({jackWavPlayProgram(), "-s", server->name(), recording.string(), "cutgraph:inport 0",
@@ -423,6 +447,9 @@ TEST_F(AudioDevices, TheMixerLeavingAndComingBackIsToldAndCaptureDecodesAfterIts
   // As in DecodesAtSpeed: about 0.55 s of the recording reads within 3 % of speed.
   EXPECT_GT(atSpeed * 256.0 / 44100.0, 0.3);
 }
+
+// Back as it went, and back with two of its four capture ports.
+INSTANTIATE_TEST_SUITE_P(PortsBeforeLeaving, MixerComingBack, ::testing::Values(2, 4));
 
 // Another program changing the server's buffer size, during a replay and during capture: each history
 // entry still stands for one decoder block of frames, so the replay moves on one entry per block and

@@ -180,8 +180,12 @@ TEST_F(MidiInputOnJack, APortThatVanishesIsToldAndReconnectedWhenItIsBack) {
   EXPECT_EQ(app->userNotices.back(), "The MIDI input \"midisend:out\" has gone. It is connected again when it is back.");
 
   auto back = startSender({"50:3:8:99"});
-  ASSERT_TRUE(updateUntilNotices(2));
-  EXPECT_EQ(app->userNotices.back(), "The MIDI input \"midisend:out\" is back.");
+  ASSERT_TRUE(waitUntil([&] {
+    app->update();
+    return !app->briefNotice.empty();
+  }));
+  EXPECT_EQ(app->briefNotice, "The MIDI input \"midisend:out\" is back.");
+  EXPECT_TRUE(app->userNotices.empty()) << "the notice of its leaving stays: " << app->userNotices.front();
   ASSERT_EQ(back->wait(std::chrono::seconds(60)), 0) << "the port was not connected again";
   EXPECT_TRUE(waitUntil([&] { return app->midiMessages.size() == 2; })) << "the message after the return is lost";
 }

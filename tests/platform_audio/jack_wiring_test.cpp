@@ -1,7 +1,7 @@
 // The sound stream wires its JACK ports to exactly the chosen device's ports: on a JACK server where
 // other clients have names that contain the device's, and under a real PipeWire daemon (run by
 // tests/support/pipewire-session with pw-jack), where a name pattern once wired the stream to itself;
-// and again when the device leaves and comes back.
+// and again when the device leaves and comes back, unless it comes back with too few ports.
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
@@ -42,6 +42,19 @@ std::vector<std::string> connectionsOf(jack_client_t* client, const std::string&
 
 using Ports = std::vector<std::string>;
 
+// Settings for a stream on the JACK device `name` as a stored choice names it, not as listed now.
+ofSoundStreamSettings settingsFor(const std::string& name, unsigned int inChannels, unsigned int outChannels) {
+  ofSoundDevice device;
+  device.api = ofSoundDevice::Api::JACK;
+  device.name = name;
+  ofSoundStreamSettings settings;
+  settings.setInDevice(device);
+  settings.setOutDevice(device);
+  settings.numInputChannels = inChannels;
+  settings.numOutputChannels = outChannels;
+  return settings;
+}
+
 // A duplex stream of two channels each way on the device, which it opens under the stream client
 // `expectedClient`; checks every one of the stream's ports against the device's ports.
 void expectWiredTo(const std::string& device, const Ports& capture, const Ports& playback,
@@ -49,6 +62,9 @@ void expectWiredTo(const std::string& device, const Ports& capture, const Ports&
   const auto devices = ofSoundStream().getDeviceList(ofSoundDevice::Api::JACK);
   const auto found = std::find_if(devices.begin(), devices.end(), [&](const auto& d) { return d.name == device; });
   ASSERT_NE(found, devices.end()) << device;
+  // Listed with its own ports only: more would open channels the wiring cannot find.
+  EXPECT_EQ(found->inputChannels, capture.size()) << device;
+  EXPECT_EQ(found->outputChannels, playback.size()) << device;
   ofSoundStreamSettings settings;
   settings.setInDevice(*found);
   settings.setOutDevice(*found);
@@ -88,7 +104,7 @@ class JackWiring : public OnJackServer {};
 TEST_F(JackWiring, StreamReadsAndFeedsOnlyTheChosenClientBesideLookalikes) {
   // Clients whose names contain "system", with audio ports both ways, registered before the stream.
   std::vector<JackClient> lookalikes;
-  for (const char* name : {"system2", "my system", "system-monitor"}) {
+  for (const char* name : {"system2", "my system", "system-monitor", "system-usb"}) {
     lookalikes.push_back(openClient(name));
     ASSERT_TRUE(lookalikes.back()) << name;
     for (const char* port : {"capture_1", "capture_2"}) {
@@ -131,10 +147,8 @@ TEST_F(JackWiring, ADeviceWithTooFewPortsFailsAndLeavesNoStream) {
 }
 
 TEST_F(JackWiring, OpeningInTheBackgroundOnTooFewPortsReportsWhyAndLeavesNoStream) {
-  // The listing counts the look-alike's ports as the device's, the wiring finds only the device's own.
-  const FakeJackDevice lookalike("system-usb", 2, 2);
-  ASSERT_TRUE(lookalike.ok());
-  const auto devices = ofSoundStream().getMatchingDevices("system", 4, 4, ofSoundDevice::Api::JACK);
+  // More channels than the device has, as a listing read before a card profile change would ask for.
+  const auto devices = ofSoundStream().getMatchingDevices("system", 2, 2, ofSoundDevice::Api::JACK);
   ASSERT_FALSE(devices.empty());
   ofSoundStreamSettings settings;
   settings.setInDevice(devices.front());
@@ -153,15 +167,8 @@ TEST_F(JackWiring, OpeningInTheBackgroundOnTooFewPortsReportsWhyAndLeavesNoStrea
 TEST_F(JackWiring, ADeviceThatLeavesAndComesBackIsToldAndConnectedAgain) {
   auto mixer = std::make_unique<FakeJackDevice>("mixer", 2, 2);
   ASSERT_TRUE(mixer->ok());
-  ofSoundDevice device;
-  device.api = ofSoundDevice::Api::JACK;
-  device.name = "mixer";
-  ofSoundStreamSettings settings;
-  settings.setInDevice(device);
-  settings.setOutDevice(device);
-  settings.numInputChannels = settings.numOutputChannels = 2;
   ofSoundStream stream;
-  ASSERT_TRUE(stream.setup(settings));
+  ASSERT_TRUE(stream.setup(settingsFor("mixer", 2, 2)));
   const JackClient probe = openClient("wiring-probe");
   ASSERT_TRUE(probe);
   const auto wired = [&] {
@@ -184,7 +191,85 @@ TEST_F(JackWiring, ADeviceThatLeavesAndComesBackIsToldAndConnectedAgain) {
     // machine may deliver after the stream has told that the device is back.
     EXPECT_TRUE(waitUntil(wired)) << round;
   }
-  EXPECT_FALSE(stream.takeDeviceChange().left || stream.takeDeviceChange().back) << "told more than once";
+  // A client coming wakes the stream to look at the wired device once more; then the device leaves.
+  // What was told since its last return must be that leaving alone.
+  const FakeJackDevice marker("marker", 1, 0);
+  ASSERT_TRUE(marker.ok());
+  mixer.reset();
+  ofSoundStream::DeviceChange after;
+  EXPECT_TRUE(waitUntil([&] {
+    const ofSoundStream::DeviceChange change = stream.takeDeviceChange();
+    after.back = after.back || change.back;
+    after.shrunk = after.shrunk || change.shrunk;
+    return after.left = change.left;
+  }));
+  EXPECT_FALSE(after.back || after.shrunk) << "told more than once";
+}
+
+TEST_F(JackWiring, ADeviceBackWithFewerCapturePortsIsToldAndLeftUnwired) {
+  auto mixer = std::make_unique<FakeJackDevice>("mixer", 4, 2);
+  ASSERT_TRUE(mixer->ok());
+  ofSoundStream stream;
+  ASSERT_TRUE(stream.setup(settingsFor("mixer", 4, 2)));
+
+  mixer.reset();
+  EXPECT_TRUE(waitUntil([&] { return stream.takeDeviceChange().left; }));
+  mixer = std::make_unique<FakeJackDevice>("mixer", 2, 2);
+  ASSERT_TRUE(mixer->ok());
+  ofSoundStream::DeviceChange change;
+  EXPECT_TRUE(waitUntil([&] { return (change = stream.takeDeviceChange()).shrunk; }));
+  EXPECT_FALSE(change.back) << "four channels cannot be wired to two ports";
+  const JackClient probe = openClient("wiring-probe");
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(connectionsOf(probe.get(), "cutgraph:inport 0"), Ports{}) << "the stream's channels no longer fit it";
+}
+
+// A client whose ports come in two runs apart, with another client's between, is two devices of one
+// name, as PipeWire shows a card's two nodes: the second, taken away and brought back, is wired to its
+// own ports again, not to the first's.
+TEST_F(JackWiring, TheSecondOfTwoDevicesOfOneNameComingBackIsWiredToItsOwnPorts) {
+  const JackClient twin = openClient("twin");
+  const JackClient between = openClient("between");
+  ASSERT_TRUE(twin && between);
+  const auto add = [](jack_client_t* client, const std::string& port) {
+    return jack_port_register(client, port.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+  };
+  for (const char* port : {"capture_1", "capture_2"}) ASSERT_TRUE(add(twin.get(), port));
+  ASSERT_TRUE(add(between.get(), "capture_1"));
+  const auto addSecond = [&] {
+    return std::vector<jack_port_t*>{add(twin.get(), "capture_1-2"), add(twin.get(), "capture_2-2")};
+  };
+  std::vector<jack_port_t*> second = addSecond();
+  ASSERT_EQ(jack_activate(twin.get()), 0);
+  ASSERT_EQ(jack_activate(between.get()), 0);
+
+  std::vector<ofSoundDevice> twins;
+  for (const ofSoundDevice& device : ofSoundStream().getDeviceList(ofSoundDevice::Api::JACK)) {
+    if (device.name == "twin") twins.push_back(device);
+  }
+  ASSERT_EQ(twins.size(), 2u);
+  ASSERT_EQ(twins[1].inputChannels, 2u);
+  ofSoundStreamSettings settings;
+  settings.setInDevice(twins[1]);
+  settings.numInputChannels = 2;
+  ofSoundStream stream;
+  ASSERT_TRUE(stream.setup(settings));
+  const JackClient probe = openClient("wiring-probe");
+  ASSERT_TRUE(probe);
+  const auto wiredToSecond = [&] {
+    return connectionsOf(probe.get(), "cutgraph:inport 0") == Ports{"twin:capture_1-2"} &&
+           connectionsOf(probe.get(), "cutgraph:inport 1") == Ports{"twin:capture_2-2"};
+  };
+  ASSERT_TRUE(wiredToSecond());
+
+  for (jack_port_t* port : second) jack_port_unregister(twin.get(), port);
+  EXPECT_TRUE(waitUntil([&] { return stream.takeDeviceChange().left; })) << "the first twin's ports stood in";
+  // The server shows a connection's end a cycle late: seen gone, a connection to these names again
+  // can only be the stream's new wiring.
+  ASSERT_TRUE(waitUntil([&] { return connectionsOf(probe.get(), "cutgraph:inport 0").empty(); }));
+  second = addSecond();
+  EXPECT_TRUE(waitUntil([&] { return stream.takeDeviceChange().back; }));
+  EXPECT_TRUE(waitUntil(wiredToSecond)) << "wired to " << connectionsOf(probe.get(), "cutgraph:inport 0").front();
 }
 
 // Only inside tests/support/pipewire-session under pw-jack, where its ctest entry runs it.

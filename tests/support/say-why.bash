@@ -1,5 +1,5 @@
 # Makes a script that fails say why, whatever way it fails; sourced right after `set -euo pipefail` by
-# every script of tests/ and scripts/:
+# every script of tests/, scripts/ and .ci/:
 #
 #   why_log=FILE     the log of the program under test: a failure shows its last lines (set it as soon
 #                    as the file's name is known)

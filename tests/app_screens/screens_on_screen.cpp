@@ -1,9 +1,9 @@
 // The real program with one addition for the end-to-end test of the screens: once the main screen has
 // run for a moment, it shows each page of the setup wizard, the About screen and the MIDI-learn screen
 // in turn, each for a while, then quits. A log line names each scene once two frames of it have been
-// drawn; the next scene comes once the file named by CUTGRAPH_SCENE_TAKEN_FILE exists (the test's
-// screenshot is taken), which the program then removes: on a busy machine the scenes never run ahead of
-// the screenshots.
+// drawn (of a wizard page, two that show it); the next scene comes once the file named by
+// CUTGRAPH_SCENE_TAKEN_FILE exists (the test's screenshot is taken), which the program then removes: on
+// a busy machine the scenes never run ahead of the screenshots.
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <imgui_internal.h>
 
 #include "app_on_screen.h"
 #include "ofApp.h"
@@ -118,13 +120,22 @@ class ScreensApp : public ofApp {
 
   void draw() override {
     ofApp::draw();
-    if (framesOfScene < 0 || ++framesOfScene < 2) return;
+    if (framesOfScene < 0) return;
+    // The wizard's page is a popup that stays hidden for its first frames while it sizes itself: the
+    // frames of a page count from the first that shows it.
+    if (wizardOpen && !wizardShown()) return;
+    if (++framesOfScene < 2) return;
     ofLogNotice() << "scene " << scenes()[scene - 1].name;
     framesOfScene = -1;
     awaitingScreenshot = true;
   }
 
  private:
+  static bool wizardShown() {
+    const ImGuiWindow* window = ImGui::FindWindowByName("Setup Wizard");
+    return window != nullptr && window->Active && !window->Hidden;
+  }
+
   // False while the scene shown last is being drawn or waits for its screenshot.
   bool lastSceneTaken() {
     if (framesOfScene >= 0) return false;

@@ -1,5 +1,5 @@
 # The steps of a user's session with the real program, for tests/app_whole_session/end_to_end and
-# scripts/soak, which source this file after setting:
+# scripts/soak, which source this file after tests/support/say-why.bash and after setting:
 #   build      the build folder (the program, the JACK test tools, session_summary, data/)
 #   work       a folder of the run's own (the data folder, logs, the stand-in file dialog)
 #   artifacts  where screenshots go
@@ -25,9 +25,7 @@ button_colour='srgb(57,61,64)'
 wizard_button_width=200 notice_button_width=80
 
 jack_pid= device_pid= sender_pid= xvfb_pid= app_pid=
-# A test stopped from outside (ctest's timeout) still stops what it started, through its EXIT trap.
-trap 'exit 143' TERM
-trap 'exit 130' INT
+why_log=$program_log
 
 session_cleanup() {
   for pid in "$app_pid" "$sender_pid" "$device_pid" "$xvfb_pid"; do [ -z "$pid" ] || kill "$pid" 2>/dev/null || true; done

@@ -110,9 +110,11 @@ void ofApp::finishAudioAtStartup() {
   followRunningStream();
 }
 
-void ofApp::openAudioDevice() {
+void ofApp::openAudioDevice() { openAudioDevice(soundStream.getDeviceList()); }
+
+void ofApp::openAudioDevice(const std::vector<ofSoundDevice>& listed) {
   if (audioOpeningAtStartup) finishAudioAtStartup();
-  const std::vector<ofSoundDevice> candidates = audioDevicesForName(soundStream.getDeviceList(), audioDeviceName);
+  const std::vector<ofSoundDevice> candidates = audioDevicesForName(listed, audioDeviceName);
   if (candidates.empty()) {
     std::cout << "Error opening audio device!" << std::endl;
     tellUser("The audio device \"" + audioDeviceName + "\" was not found.");

@@ -45,12 +45,11 @@ int main() {
     return 1;
   }
 
-  // The application first, and what its start-up reads begun: asking the JACK server for the MIDI
-  // clients and the device list, and reading the files, then run while the window opens instead of
-  // after it. Nothing of this needs the window; the Link wrapper's per-frame update goes on the
-  // framework's update event, which exists without one.
+  // The application first, and the files its start-up reads begun, read while the window opens. None
+  // of this needs the window; the Link wrapper's per-frame update goes on the framework's update event,
+  // which exists without one.
   auto app = std::make_shared<ofApp>();
-  app->startReadingAhead();
+  app->startReadingFilesAhead();
 
   ofGLFWWindowSettings settings;
   settings.setSize(1024, 768);
@@ -64,6 +63,9 @@ int main() {
     endProcess(1);
   }
 
+  // The JACK clients only now: see startAskingJackAhead. They are asked for while the first frames
+  // are made ready.
+  app->startAskingJackAhead();
   app->mainWindow = window;
   ofRunApp(window, app);
   ofRunMainLoop();

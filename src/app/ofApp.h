@@ -133,10 +133,12 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   void drawSplash();
   // The interface unit for a screen width in pixels.
   static int uiScaleForScreenWidth(int screenWidth);
-  // main, before it opens the window: starts making the MIDI clients and reading what setup reads that
-  // depends on nothing it sets, the files below and the device list, on threads of their own. Without
-  // it (the tests) each is made or read where it is first needed.
-  void startReadingAhead();
+  // main: start what setup reads that depends on nothing it sets, on threads of their own: the files
+  // below before the window opens, the MIDI clients and the device list right after (not before: see
+  // startAskingJackAhead in startup.cpp). Without them (the tests) each is made or read where it is
+  // first needed.
+  void startReadingFilesAhead();
+  void startAskingJackAhead();
   // The files and answers setup reads first; the thread that reads them touches nothing of the
   // application.
   struct StartupFiles {
@@ -172,7 +174,10 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   // Waits for the stream opening at start-up, then does what follows it: the onboard output and the
   // decoder for the stream's format. The openers run it first when start-up's opening is still going.
   void finishAudioAtStartup();
-  void openAudioDevice();      // the Audio tab and the setup wizard
+  void openAudioDevice();      // the Audio tab: lists the devices, then opens the named one
+  // The setup wizard, which has just listed them to name the preset's device: each listing costs the
+  // JACK server a client opened and closed (jackClientGate.h).
+  void openAudioDevice(const std::vector<ofSoundDevice>& listed);
   void openOnboardAudioOut();  // output on the default output device, when onboardAudioOut is set
   void changeDecoder(unsigned int sampleRate);
   // update: tells the user when the JACK server under the stream goes, and opens the same stream (and
@@ -196,7 +201,7 @@ class ofApp : public ofBaseApp, public ofxMidiListener {
   ofSoundStream soundStream;
   ofSoundStreamSettings streamSettings;
   bool streamNeedsSetup = true;
-  // The device list read ahead (startReadingAhead), for listAudioDevices to take; the thread that
+  // The device list read ahead (startAskingJackAhead), for listAudioDevices to take; the thread that
   // reads it touches nothing of the application, and shares only the question (jackAnswerWait.h),
   // which guards itself.
   std::future<std::vector<ofSoundDevice>> audioDevicesListedAhead;

@@ -77,9 +77,19 @@ void ofApp::setup() {
   gui.awaitFonts();
 }
 
-void ofApp::startReadingAhead() {
-  // Each MIDI client and the listing ask the JACK server for clients of their own, and the files take
-  // decoding and a question to fontconfig: all run while the window opens.
+void ofApp::startReadingFilesAhead() {
+  // The files take decoding and a question to fontconfig.
+  startupFilesAhead = std::async(std::launch::async, &ofApp::readStartupFiles);
+}
+
+// Each MIDI client and the listing ask the JACK server for clients of their own. Not before the window
+// is open: its graphics driver is loaded then (dlopen) with thread-local storage of its own, and every
+// thread running by then takes the loader's slow path at its next thread-local access, which allocates
+// and may take the loader's lock. libjack cancels its threads asynchronously when it closes a client:
+// one cancelled on that path would leave the allocator or the loader locked for good, and the program
+// would hang at the next library the driver opens or closes. Threads started after the loading never
+// take that path for it.
+void ofApp::startAskingJackAhead() {
   midiIn.makeClientAhead();
   midiOut.makeClientAhead();
   // Detached and touching nothing of the application: a server that stopped answering holds this
@@ -91,7 +101,6 @@ void ofApp::startReadingAhead() {
     listing.set_value(listSoundDevices(ofSoundDevice::Api::DEFAULT));
     question->ended();
   }).detach();
-  startupFilesAhead = std::async(std::launch::async, &ofApp::readStartupFiles);
 }
 
 ofApp::StartupFiles ofApp::readStartupFiles() {

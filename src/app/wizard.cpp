@@ -71,10 +71,10 @@ std::string listedMidiPort(ofApp& app, const std::string& presetPort) {
 // The preset's audio device name, kept as it is where the opener's own rule (a device whose name
 // contains it) finds a device, so the exact-name rules of the opener still apply; otherwise the name of
 // the device the wider rule finds.
-std::string listedAudioDevice(ofApp& app, const std::string& presetDevice) {
-  if (!app.soundStream.getMatchingDevices(presetDevice).empty()) return presetDevice;
+std::string listedAudioDevice(const std::vector<ofSoundDevice>& listed, const std::string& presetDevice) {
+  if (!ofMatchingSoundDevices(listed, presetDevice).empty()) return presetDevice;
   std::vector<std::string> names;
-  for (const ofSoundDevice& device : app.soundStream.getDeviceList()) names.push_back(device.name);
+  for (const ofSoundDevice& device : listed) names.push_back(device.name);
   const int index = findMixerName(names, presetDevice);
   return index < 0 ? presetDevice : names[static_cast<size_t>(index)];
 }
@@ -83,8 +83,9 @@ std::string listedAudioDevice(ofApp& app, const std::string& presetDevice) {
 int chooseMixer(ofApp& app) {
   const ofApp::djMixer* preset = selectedMixer(app);
   if (preset == nullptr) return 4;  // the button takes no press without a row; nothing outside the table
-  app.audioDeviceName = listedAudioDevice(app, preset->audioDevice);
-  app.openAudioDevice();
+  const std::vector<ofSoundDevice> listed = app.soundStream.getDeviceList();
+  app.audioDeviceName = listedAudioDevice(listed, preset->audioDevice);
+  app.openAudioDevice(listed);
 
   app.midiDeviceName = preset->midiDevice;
   app.xfaderCC = preset->midiController;

@@ -93,6 +93,16 @@ bool JackDuplexStream::registerPorts(unsigned int inChannels, unsigned int outCh
   return true;
 }
 
+std::vector<JackPortRun> JackDuplexStream::otherClientsPortRuns() const {
+  if (!client_) return {};
+  const JackClientGateHold gate = holdJackClientGate();
+  if (!gate.owns_lock() || !clientKept()) return {};
+  std::vector<JackPortRun> runs = jackPortRuns(client_);
+  runs.erase(std::remove_if(runs.begin(), runs.end(), [this](const JackPortRun& run) { return run.client == clientName_; }),
+             runs.end());
+  return runs;
+}
+
 std::string JackDuplexStream::start(JackStreamWiring wiring) {
   if (!client_) return error_;
   const JackClientGateHold gate = holdJackClientGate();

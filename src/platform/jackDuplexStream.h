@@ -44,6 +44,12 @@ class JackDuplexStream {
   const std::string& error() const { return error_; }  // empty once the client is open
   const std::string& clientName() const { return clientName_; }
 
+  // The port runs of the server's other clients (jackPortRuns without this stream's own), seen through
+  // this stream's client: where a default device is looked up before start(), a client opened and
+  // closed only to list would be one more chance for libjack to fail (jackClientGate.h). Empty when the
+  // server does not answer or has gone. The owner's thread, before start().
+  std::vector<JackPortRun> otherClientsPortRuns() const;
+
   // Activates the client and connects the device's ports ("stream" of the wiring is ignored). Returns an
   // empty text, or what failed; then the device is watched.
   std::string start(JackStreamWiring wiring);

@@ -177,41 +177,59 @@ ofSoundStream::Opened ofSoundStream::openStream(const ofSoundStreamSettings& set
   };
   if (inChannels == 0 && outChannels == 0) return fail("no input or output channels asked for");
 
-  const ofSoundDevice::Api api =
-      concreteSoundApi(inChosen ? inChosen->api : outChosen ? outChosen->api : ofSoundDevice::Api::DEFAULT);
-  if (inChosen && outChosen && concreteSoundApi(outChosen->api) != api) {
+  const ofSoundDevice::Api api = inChosen ? inChosen->api : outChosen ? outChosen->api : ofSoundDevice::Api::DEFAULT;
+  if (inChosen && outChosen && concreteSoundApi(outChosen->api) != concreteSoundApi(api)) {
     return fail("the input and the output device are on different interfaces");
   }
 
   const AlsaMessagesSilenced quiet;
   try {
-    const bool onJack = api == ofSoundDevice::Api::JACK;
-    if (!onJack) {
-      opened.alsa = std::make_unique<RtAudio>(RtAudio::LINUX_ALSA);
-      opened.alsa->showWarnings(false);
-    }
-    // A JACK device is a client, wired by its name, which says by itself whether it is there: listing
-    // again would cost the server a client for every device, beside whatever other threads open.
-    const bool listingNeeded = !onJack || (inChannels > 0 && !inChosen) || (outChannels > 0 && !outChosen);
-    const std::vector<ofSoundDevice> devices = listingNeeded ? listSoundDevices(api) : std::vector<ofSoundDevice>{};
     std::optional<ofSoundDevice> inDevice, outDevice;
-    if (onJack && inChosen) inDevice = *inChosen;
-    if (onJack && outChosen) outDevice = *outChosen;
-    if (inChannels > 0 && !inDevice && !(inDevice = deviceToOpen(opened.alsa.get(), devices, inChosen, true))) {
-      return fail("no input device " + (inChosen ? "\"" + inChosen->name + "\"" : std::string("to use")));
-    }
-    if (outChannels > 0 && !outDevice &&
-        !(outDevice = deviceToOpen(opened.alsa.get(), devices, outChosen, false))) {
-      return fail("no output device " + (outChosen ? "\"" + outChosen->name + "\"" : std::string("to use")));
-    }
+    const auto findDevices = [&](const std::vector<ofSoundDevice>& devices) {
+      if (inChannels > 0 && !inDevice && !(inDevice = deviceToOpen(opened.alsa.get(), devices, inChosen, true))) {
+        return "no input device " + (inChosen ? "\"" + inChosen->name + "\"" : std::string("to use"));
+      }
+      if (outChannels > 0 && !outDevice &&
+          !(outDevice = deviceToOpen(opened.alsa.get(), devices, outChosen, false))) {
+        return "no output device " + (outChosen ? "\"" + outChosen->name + "\"" : std::string("to use"));
+      }
+      return std::string();
+    };
 
-    if (onJack) {
+    if (api != ofSoundDevice::Api::ALSA) {
       // Our own client rather than RtAudio's: it follows the server's buffer size, which RtAudio's
       // fixes at opening, and it wires exactly the device's ports, where RtAudio's pattern also caught
       // other clients' whose names contain the device's.
       opened.jack = std::make_unique<JackDuplexStream>(kClientName, inChannels, outChannels, &ofSoundStream::onBuffer,
                                                        &state);
-      if (!opened.jack->error().empty()) return fail(opened.jack->error());
+      // A JACK device is a client, wired by its name, which says by itself whether it is there; only a
+      // default device is looked up. Where no interface is named, JACK is taken while a server with
+      // ports runs, else ALSA, as concreteSoundApi says. Both are asked through the stream's own client:
+      // a client opened and closed only to ask would be one more chance for libjack to fail
+      // (jackClientGate.h).
+      const bool eitherInterface = api != ofSoundDevice::Api::JACK;
+      if (inChosen) inDevice = *inChosen;
+      if (outChosen) outDevice = *outChosen;
+      const bool defaultNeeded = (inChannels > 0 && !inDevice) || (outChannels > 0 && !outDevice);
+      std::vector<JackPortRun> runs;
+      if (opened.jack->error().empty() && (eitherInterface || defaultNeeded)) runs = opened.jack->otherClientsPortRuns();
+      if (eitherInterface && (!opened.jack->error().empty() || runs.empty())) {
+        opened.jack.reset();
+      } else if (!opened.jack->error().empty()) {
+        return fail(opened.jack->error());
+      } else if (defaultNeeded) {
+        const std::string problem = findDevices(jackSoundDevices(runs, opened.jack->sampleRate()));
+        if (!problem.empty()) return fail(problem);
+      }
+    }
+    if (!opened.jack) {
+      opened.alsa = std::make_unique<RtAudio>(RtAudio::LINUX_ALSA);
+      opened.alsa->showWarnings(false);
+      const std::string problem = findDevices(listSoundDevices(ofSoundDevice::Api::ALSA));
+      if (!problem.empty()) return fail(problem);
+    }
+
+    if (opened.jack) {
       const unsigned int rate = opened.jack->sampleRate();
       if (rate != settings.sampleRate) {
         ofLogNotice(kModule, "JACK runs at " + std::to_string(rate) + " Hz, so the stream does too (asked for " +

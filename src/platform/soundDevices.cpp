@@ -18,30 +18,8 @@ void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 std::mutex alsaSilencersMutex;
 int alsaSilencers = 0;
 
-// Each run of one client's audio ports is a device, numbered in the server's order as RtAudio numbers
-// them, with the ports of that run for its channels. A JACK client's name is exact: a client whose name
-// begins the device's ("system-usb" beside "system", common among PipeWire's nodes) lends it no ports,
-// or the stream would be opened with more channels than the wiring finds. Asked through one client,
-// where RtAudio opens and closes one for the count and one for each device: each opening and closing is
-// a moment for libjack to fail in when the server dies meanwhile (jackClientGate.h).
 std::vector<ofSoundDevice> jackDevices(jack_client_t* client) {
-  const std::vector<JackPortRun> runs = jackPortRuns(client);
-  std::vector<ofSoundDevice> devices;
-  for (size_t run = 0; run < runs.size(); ++run) {
-    ofSoundDevice device;
-    device.api = ofSoundDevice::Api::JACK;
-    device.name = runs[run].client;
-    device.deviceID = static_cast<int>(run);
-    device.inputChannels = runs[run].outputs;
-    device.outputChannels = runs[run].inputs;
-    // JACK names no default device: the first is taken for one.
-    device.isDefaultInput = run == 0 && device.inputChannels > 0;
-    device.isDefaultOutput = run == 0 && device.outputChannels > 0;
-    device.sampleRates = {jack_get_sample_rate(client)};
-    devices.push_back(device);
-  }
-  for (ofSoundDevice& device : devices) device.sameNameIndex = ofSameNameIndex(devices, device);
-  return devices;
+  return jackSoundDevices(jackPortRuns(client), jack_get_sample_rate(client));
 }
 
 // With the gate held: what `ask` finds out through a client opened for it, or `none` without a server.
@@ -137,6 +115,31 @@ std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api) {
   } catch (const RtAudioError& e) {
     return listingFailed(e);
   }
+}
+
+// Each run of one client's audio ports is a device, numbered in the server's order as RtAudio numbers
+// them, with the ports of that run for its channels. A JACK client's name is exact: a client whose name
+// begins the device's ("system-usb" beside "system", common among PipeWire's nodes) lends it no ports,
+// or the stream would be opened with more channels than the wiring finds. Asked through one client
+// (jackDevices, or a stream's own), where RtAudio opens and closes one for the count and one for each
+// device: each opening and closing is a moment for libjack to fail in (jackClientGate.h).
+std::vector<ofSoundDevice> jackSoundDevices(const std::vector<JackPortRun>& runs, unsigned int sampleRate) {
+  std::vector<ofSoundDevice> devices;
+  for (size_t run = 0; run < runs.size(); ++run) {
+    ofSoundDevice device;
+    device.api = ofSoundDevice::Api::JACK;
+    device.name = runs[run].client;
+    device.deviceID = static_cast<int>(run);
+    device.inputChannels = runs[run].outputs;
+    device.outputChannels = runs[run].inputs;
+    // JACK names no default device: the first is taken for one.
+    device.isDefaultInput = run == 0 && device.inputChannels > 0;
+    device.isDefaultOutput = run == 0 && device.outputChannels > 0;
+    device.sampleRates = {sampleRate};
+    devices.push_back(device);
+  }
+  for (ofSoundDevice& device : devices) device.sameNameIndex = ofSameNameIndex(devices, device);
+  return devices;
 }
 
 std::optional<ofSoundDevice> findSoundDevice(const std::vector<ofSoundDevice>& devices, const ofSoundDevice& wanted) {

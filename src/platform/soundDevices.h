@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "jackConnections.h"
 #include "ofSoundStream.h"
 
 // While one lives, ALSA's library keeps its own error lines off standard error: probing a machine
@@ -26,6 +27,8 @@ ofSoundDevice::Api concreteSoundApi(ofSoundDevice::Api api);
 RtAudio::Api toRtAudioApi(ofSoundDevice::Api concreteApi);
 
 std::vector<ofSoundDevice> listSoundDevices(ofSoundDevice::Api api);
+// JACK's devices as listSoundDevices numbers them, from the server's port runs and its sample rate.
+std::vector<ofSoundDevice> jackSoundDevices(const std::vector<JackPortRun>& runs, unsigned int sampleRate);
 
 // The device of `devices` that `wanted` names: the one with its number if the name still agrees, else
 // the one at its place among the devices of its name, else the first of that name.

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "fake_jack_device.h"
+#include "jack_client_registrations.h"
 #include "stand_in_browser.h"
 #include "screens_fixture.h"
 #include "wait_until.h"
@@ -187,6 +188,8 @@ TEST_F(Wizard, APioneerMixerIsOpenedByItsLinuxNamesAndLeadsToThePioneerPage) {
   FakeJackDevice mixer("DJM-S9", 4, 6);
   FakeJackDevice bridge("a2j", 0, 0, 1, "DJM-S9 [24] (capture): DJM-S9 MIDI ");
   ASSERT_TRUE(mixer.ok() && bridge.ok());
+  const JackClientRegistrations registrations;
+  ASSERT_TRUE(registrations.ok());
 
   for (const char* playback : {"DVS Audio", "Cutgraph Audio"}) {
     SCOPED_TRACE(playback);
@@ -204,6 +207,10 @@ TEST_F(Wizard, APioneerMixerIsOpenedByItsLinuxNamesAndLeadsToThePioneerPage) {
     EXPECT_EQ(app->outLeftChannel, 5);
     EXPECT_EQ(app->outRightChannel, 6);
   }
+  // Each choice lists the devices once, for the preset's name and the opening both: a listing costs the
+  // server a client opened and closed. The stream opened after it is told after it.
+  ASSERT_TRUE(waitUntil([&] { return registrations.count("cutgraph") == 2; }));
+  EXPECT_EQ(registrations.count("cutgraph-list"), 2);
   ASSERT_TRUE(press("Continue"));
   EXPECT_TRUE(app->audioPlaybackEnabled);
   EXPECT_FALSE(app->onboardAudioOut);

@@ -20,10 +20,7 @@
 
 namespace {
 
-struct JackClientCloser {
-  void operator()(jack_client_t* client) const { closeInProcessJackClient(client); }
-};
-using JackClient = std::unique_ptr<jack_client_t, JackClientCloser>;
+using JackClient = InProcessJackClient;
 
 JackClient openClient(const char* name) {
   return JackClient(openInProcessJackClient(name, static_cast<jack_options_t>(JackNoStartServer | JackUseExactName)));

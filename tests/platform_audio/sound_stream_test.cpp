@@ -9,10 +9,12 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "jack_client_registrations.h"
 #include "ofSoundStream.h"
 #include "on_jack_server.h"
 #include "wait_until.h"
@@ -161,6 +163,24 @@ TEST_F(SoundStreamOnJack, OneWayStreamsCallOnlyTheirOwnHandler) {
     EXPECT_EQ(input ? listener.outCalls.load() : listener.inCalls.load(), 0);
     EXPECT_EQ(listener.dirtyOutputs, 0);
   }
+}
+
+// Which interface a stream that names none uses, and its default device, are asked through the
+// stream's own client: another client opened and closed only to ask is one more chance for libjack to
+// fail. Every client the server registers from the setup's start is watched.
+TEST_F(SoundStreamOnJack, AStreamOnTheDefaultDeviceOpensNoClientButItsOwn) {
+  const JackClientRegistrations registrations;
+  ASSERT_TRUE(registrations.ok());
+  CheckingListener listener;
+  listener.expectInput = false;
+  ofSoundStreamSettings settings;
+  settings.numOutputChannels = 2;
+  settings.setOutListener(&listener);
+  ofSoundStream stream;
+  ASSERT_TRUE(stream.setup(settings));
+  // The server tells registrations in order: the stream's own comes after any client opened before it.
+  ASSERT_TRUE(waitUntil([&] { return registrations.count("cutgraph") == 1; }));
+  EXPECT_EQ(registrations.names(), std::vector<std::string>{"cutgraph"});
 }
 
 TEST_F(SoundStreamOnJack, FailedSetupIsReportedAndLeavesNoStream) {

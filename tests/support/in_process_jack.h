@@ -9,6 +9,14 @@
 
 #include <jack/jack.h>
 
+#include <memory>
+
 jack_client_t* openInProcessJackClient(const char* name, jack_options_t options);
 // Deactivates the client, then closes it.
 void closeInProcessJackClient(jack_client_t* client);
+
+struct InProcessJackClientCloser {
+  void operator()(jack_client_t* client) const { closeInProcessJackClient(client); }
+};
+// A client opened with openInProcessJackClient, closed with closeInProcessJackClient when it goes.
+using InProcessJackClient = std::unique_ptr<jack_client_t, InProcessJackClientCloser>;

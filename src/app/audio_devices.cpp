@@ -254,6 +254,7 @@ void ofApp::followStreamChanges() {
 }
 
 void ofApp::followDeviceChange(const ofSoundStream::DeviceChange& change) {
+  if (!change.left && !change.back && !change.shrunk) return;
   const ofSoundDevice* device = streamSettings.getInDevice();
   const std::string name = device != nullptr ? device->name : audioDeviceName;
   const std::string which = "The audio device \"" + name + "\"";

@@ -98,8 +98,8 @@ std::vector<JackPortRun> JackDuplexStream::otherClientsPortRuns() const {
   const JackClientGateHold gate = holdJackClientGate();
   if (!gate.owns_lock() || !clientKept()) return {};
   std::vector<JackPortRun> runs = jackPortRuns(client_);
-  runs.erase(std::remove_if(runs.begin(), runs.end(), [this](const JackPortRun& run) { return run.client == clientName_; }),
-             runs.end());
+  const auto own = [this](const JackPortRun& run) { return run.client == clientName_; };
+  runs.erase(std::remove_if(runs.begin(), runs.end(), own), runs.end());
   return runs;
 }
 

@@ -212,7 +212,9 @@ ofSoundStream::Opened ofSoundStream::openStream(const ofSoundStreamSettings& set
       if (outChosen) outDevice = *outChosen;
       const bool defaultNeeded = (inChannels > 0 && !inDevice) || (outChannels > 0 && !outDevice);
       std::vector<JackPortRun> runs;
-      if (opened.jack->error().empty() && (eitherInterface || defaultNeeded)) runs = opened.jack->otherClientsPortRuns();
+      if (opened.jack->error().empty() && (eitherInterface || defaultNeeded)) {
+        runs = opened.jack->otherClientsPortRuns();
+      }
       if (eitherInterface && (!opened.jack->error().empty() || runs.empty())) {
         opened.jack.reset();
       } else if (!opened.jack->error().empty()) {

@@ -20,10 +20,9 @@
 
 namespace {
 
-using JackClient = InProcessJackClient;
-
-JackClient openClient(const char* name) {
-  return JackClient(openInProcessJackClient(name, static_cast<jack_options_t>(JackNoStartServer | JackUseExactName)));
+InProcessJackClient openClient(const char* name) {
+  const auto options = static_cast<jack_options_t>(JackNoStartServer | JackUseExactName);
+  return InProcessJackClient(openInProcessJackClient(name, options));
 }
 
 std::vector<std::string> connectionsOf(jack_client_t* client, const std::string& port) {
@@ -69,7 +68,7 @@ void expectWiredTo(const std::string& device, const Ports& capture, const Ports&
   ofSoundStream stream;
   ASSERT_TRUE(stream.setup(settings)) << device;
 
-  const JackClient probe = openClient("wiring-probe");
+  const InProcessJackClient probe = openClient("wiring-probe");
   ASSERT_TRUE(probe);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(connectionsOf(probe.get(), expectedClient + ":inport " + std::to_string(i)), Ports{capture[i]})
@@ -100,7 +99,7 @@ class JackWiring : public OnJackServer {};
 
 TEST_F(JackWiring, StreamReadsAndFeedsOnlyTheChosenClientBesideLookalikes) {
   // Clients whose names contain "system", with audio ports both ways, registered before the stream.
-  std::vector<JackClient> lookalikes;
+  std::vector<InProcessJackClient> lookalikes;
   for (const char* name : {"system2", "my system", "system-monitor", "system-usb"}) {
     lookalikes.push_back(openClient(name));
     ASSERT_TRUE(lookalikes.back()) << name;
@@ -117,14 +116,14 @@ TEST_F(JackWiring, StreamReadsAndFeedsOnlyTheChosenClientBesideLookalikes) {
 }
 
 TEST_F(JackWiring, ASecondStreamBesideTheFirstWiresItsOwnPorts) {
-  const JackClient first = openClient("cutgraph");  // the name a running program already holds
+  const InProcessJackClient first = openClient("cutgraph");  // the name a running program already holds
   ASSERT_TRUE(first);
   expectWiredTo("system", {"system:capture_1", "system:capture_2"}, {"system:playback_1", "system:playback_2"},
                 "cutgraph-2");
 }
 
 TEST_F(JackWiring, ADeviceWithTooFewPortsFailsAndLeavesNoStream) {
-  const JackClient mono = openClient("mono");
+  const InProcessJackClient mono = openClient("mono");
   ASSERT_TRUE(mono);
   jack_port_register(mono.get(), "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
   jack_port_register(mono.get(), "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
@@ -166,7 +165,7 @@ TEST_F(JackWiring, ADeviceThatLeavesAndComesBackIsToldAndConnectedAgain) {
   ASSERT_TRUE(mixer->ok());
   ofSoundStream stream;
   ASSERT_TRUE(stream.setup(settingsFor("mixer", 2, 2)));
-  const JackClient probe = openClient("wiring-probe");
+  const InProcessJackClient probe = openClient("wiring-probe");
   ASSERT_TRUE(probe);
   const auto wired = [&] {
     return connectionsOf(probe.get(), "cutgraph:inport 1") == Ports{"mixer:capture_2"} &&
@@ -216,7 +215,7 @@ TEST_F(JackWiring, ADeviceBackWithFewerCapturePortsIsToldAndLeftUnwired) {
   ofSoundStream::DeviceChange change;
   EXPECT_TRUE(waitUntil([&] { return (change = stream.takeDeviceChange()).shrunk; }));
   EXPECT_FALSE(change.back) << "four channels cannot be wired to two ports";
-  const JackClient probe = openClient("wiring-probe");
+  const InProcessJackClient probe = openClient("wiring-probe");
   ASSERT_TRUE(probe);
   EXPECT_EQ(connectionsOf(probe.get(), "cutgraph:inport 0"), Ports{}) << "the stream's channels no longer fit it";
 }
@@ -225,8 +224,8 @@ TEST_F(JackWiring, ADeviceBackWithFewerCapturePortsIsToldAndLeftUnwired) {
 // name, as PipeWire shows a card's two nodes: the second, taken away and brought back, is wired to its
 // own ports again, not to the first's.
 TEST_F(JackWiring, TheSecondOfTwoDevicesOfOneNameComingBackIsWiredToItsOwnPorts) {
-  const JackClient twin = openClient("twin");
-  const JackClient between = openClient("between");
+  const InProcessJackClient twin = openClient("twin");
+  const InProcessJackClient between = openClient("between");
   ASSERT_TRUE(twin && between);
   const auto add = [](jack_client_t* client, const std::string& port) {
     return jack_port_register(client, port.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
@@ -251,7 +250,7 @@ TEST_F(JackWiring, TheSecondOfTwoDevicesOfOneNameComingBackIsWiredToItsOwnPorts)
   settings.numInputChannels = 2;
   ofSoundStream stream;
   ASSERT_TRUE(stream.setup(settings));
-  const JackClient probe = openClient("wiring-probe");
+  const InProcessJackClient probe = openClient("wiring-probe");
   ASSERT_TRUE(probe);
   const auto wiredToSecond = [&] {
     return connectionsOf(probe.get(), "cutgraph:inport 0") == Ports{"twin:capture_1-2"} &&
@@ -302,7 +301,7 @@ TEST(PipeWireWiring, TwoDevicesOfOneNameAreListedWithTheirOwnPortsAndEachOpensIt
     ofSoundStream stream;
     ASSERT_TRUE(stream.setup(settings)) << which;
     // Closed before the stream, as PipeWire's JACK library wants its clients closed in turn.
-    const JackClient probe = openClient("wiring-probe");
+    const InProcessJackClient probe = openClient("wiring-probe");
     ASSERT_TRUE(probe);
     Ports read;
     for (unsigned int i = 0; i < device.inputChannels; ++i) {
